@@ -1,0 +1,13 @@
+#pragma once
+#include <functional>
+
+// The start routine: sets the program-wide paths, finds driver.ini (stored
+// path, then two passes over the drives, then the user), refreshes the working
+// copy and opens the main window. Returns whether the main window was opened.
+bool Main();
+
+// Opens the main window modelessly; tests replace it to stay headless.
+void SetMainWindowOpener(std::function<void()> opener);
+
+// The whole program: application set-up, Main, then the event loop.
+int RunVelmora();

@@ -1,0 +1,19 @@
+#pragma once
+// The screen's busy mouse pointer (hourglass), one switch for the whole program.
+namespace BusyPointer {
+void set(bool busy);
+bool isBusy();
+
+// Sets the busy pointer for a scope and restores what was there before.
+class Scope
+{
+public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    bool m_wasBusy;
+};
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The standard error report and the platform's standard message box.
+#include "VbError.h"
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+enum class ReportStyle {
+    HandlerError, // OK only; caption is the title followed directly by "Error"
+    Information,  // information icon; bare title as caption
+    Critical,     // critical icon; "number description"; bare title as caption
+};
+
+enum class MsgIcon { None, Information, Critical, Exclamation, Question };
+
+namespace ErrorReport {
+// The program title shown in captions (string 102 until the start routine sets it).
+void setTitle(const QString& title);
+QString title();
+
+// Shows a VbError in the given style.
+void show(const VbError& error, ReportStyle style);
+}
+
+// The standard message box: text, OK button, icon and caption.
+void MsgBox(const QString& text, MsgIcon icon, const QString& caption);
+
+// Runs a routine's body and reports any failure in the routine's style.
+// Returns false when the body failed.
+template <class Body>
+bool Trap(ReportStyle style, Body&& body)
+{
+    try {
+        std::forward<Body>(body)();
+        return true;
+    } catch (const VbError& e) {
+        ErrorReport::show(e, style);
+    } catch (const std::exception& e) {
+        ErrorReport::show(VbError(VbErr::InvalidCall, QString::fromLocal8Bit(e.what())), style);
+    }
+    return false;
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include <QCoreApplication>
+
+// Lets the event loop run once, so the window stays responsive during long steps.
+inline void DoEvents()
+{
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The file-system object. Callers pass Windows-form paths such as
+// C:\sierra\gpl\driver.ini (either separator); every component is resolved
+// without regard to letter case, as the game's own file system does. Failures throw VbError
+// with the classic numbers.
+#include "DriveTable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QSaveFile;
+
+// Lines of an 8-bit text file, read whole at open.
+class TextReader
+{
+public:
+    explicit TextReader(const QByteArray& content);
+    QString ReadLine(); // throws 62 past the end
+    bool AtEndOfStream() const;
+
+private:
+    QByteArray m_content;
+    qsizetype m_pos = 0;
+};
+
+// A text file being written. It replaces its target only at Close(), and
+// completely; a writer dropped without Close() leaves the target as it was.
+class TextWriter
+{
+public:
+    explicit TextWriter(const QString& hostPath);
+    ~TextWriter();
+    TextWriter(TextWriter&&) noexcept;
+    TextWriter& operator=(TextWriter&&) = delete;
+
+    void WriteLine(const QString& line); // ends the line with CR LF
+    void Close();
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+};
+
+class FileSystem
+{
+public:
+    // Reports bytes copied as a copy goes on; returns false to stop it.
+    using Progress = std::function<void(qint64 filesDone, qint64 bytesDone)>;
+
+    FileSystem();
+    explicit FileSystem(const DriveTable& drives);
+
+    // Path mapping.
+    QString hostPath(const QString& windowsPath) const;      // resolves case; throws 52, 71, 76
+    QString windowsPath(const QString& hostPath) const;      // reverse mapping, no trailing "\"
+
+    // Drives, in letter order.
+    QList<QChar> Drives() const;
+    bool DriveReady(QChar letter) const;
+
+    QString GetFile(const QString& path) const; // full path as spelled on disk; throws 53, 71
+    bool FileExists(const QString& path) const noexcept;
+    bool FolderExists(const QString& path) const noexcept;
+    // Names directly in the folder, as stored on disk, in the file system's own order.
+    QStringList GetFiles(const QString& folder) const;      // throws 76
+    QStringList GetSubFolders(const QString& folder) const; // throws 76
+    bool IsReadOnly(const QString& path) const;
+
+    TextReader OpenTextFile(const QString& path) const;     // throws 53, 70
+    TextWriter CreateTextFile(const QString& path) const;   // throws 76
+    QByteArray ReadAll(const QString& path) const;          // throws 53, 70
+    void WriteAllAtomic(const QString& path, const QByteArray& bytes) const;
+
+    // A target ending in "\" is a folder: the file keeps its name there.
+    void CopyFile(const QString& source, const QString& target, bool overwrite = true) const;
+    void MoveFile(const QString& source, const QString& target) const;
+    void DeleteFile(const QString& path, bool force = false) const;
+    void RenameFile(const QString& path, const QString& newName) const;
+
+    void CreateFolder(const QString& path) const;
+    void CopyFolder(const QString& source, const QString& target, bool overwrite = true,
+                    const Progress& progress = {}) const;
+    void MoveFolder(const QString& source, const QString& target,
+                    const Progress& progress = {}) const;
+    void DeleteFolder(const QString& path, bool force = false) const;
+
+private:
+    struct Resolved
+    {
+        QString host;
+        bool exists = false;
+    };
+    Resolved resolve(const QString& windowsPath) const;
+    QString targetFilePath(const QString& source, const QString& target) const;
+
+    DriveTable m_drives;
+};

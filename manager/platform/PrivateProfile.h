@@ -1,0 +1,26 @@
+#pragma once
+// Our own private-profile (INI) read and write, with the Windows rules: names
+// match ignoring letter case and surrounding blanks, the first match wins, and
+// a write changes only the line of its key.
+#include <QString>
+
+class FileSystem;
+
+namespace PrivateProfile {
+// The value of key in section, or deflt when the file, section or key is
+// missing. Blanks and tabs around the value are trimmed, one pair of matching
+// quotes is removed, and the result is cut to bufferSize - 1 characters.
+QString GetString(const FileSystem& fs, const QString& section, const QString& key,
+                  const QString& deflt, int bufferSize, const QString& file);
+
+// Writes key=value into section, adding the key or the section when missing.
+// The file is replaced atomically; throws VbError on failure.
+void WriteString(const FileSystem& fs, const QString& section, const QString& key,
+                 const QString& value, const QString& file);
+
+// The same rules on text in memory, for the file routines above and for tests.
+QString GetStringFromText(const QString& text, const QString& section, const QString& key,
+                          const QString& deflt, int bufferSize);
+QString WriteStringToText(const QString& text, const QString& section, const QString& key,
+                          const QString& value);
+}

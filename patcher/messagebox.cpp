@@ -1,0 +1,30 @@
+#include "messagebox.h"
+
+namespace typhra {
+
+namespace {
+MessageHandler& handler()
+{
+    static MessageHandler current;
+    return current;
+}
+} // namespace
+
+void showMessage(QWidget* parent, const MessageRecord& message)
+{
+    if (handler()) {
+        handler()(parent, message);
+        return;
+    }
+    QMessageBox box(message.icon, message.title, message.text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+MessageHandler setMessageHandler(MessageHandler replacement)
+{
+    MessageHandler previous = std::move(handler());
+    handler() = std::move(replacement);
+    return previous;
+}
+
+} // namespace typhra

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-void InitPictureResources();
+#include "resources/Pictures.h"
 
 int main(int argc, char** argv)
 {

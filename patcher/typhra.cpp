@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 using namespace typhra;
@@ -25,6 +26,34 @@ QFont typhraFont()
     }
     return font;
 }
+
+// A frame in the classic look: an etched line with the caption set into its
+// top edge, over the window's own background.
+class EtchedFrame : public QGroupBox {
+public:
+    EtchedFrame(const QString& caption, QWidget* parent)
+        : QGroupBox(caption, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics = fontMetrics();
+        const int top = metrics.height() / 2;
+        const QRect box = rect().adjusted(0, top, -2, -2);
+        painter.setPen(palette().color(QPalette::Window).darker(150));
+        painter.drawRect(box);
+        painter.setPen(palette().color(QPalette::Window).lighter(140));
+        painter.drawRect(box.translated(1, 1));
+
+        const QRect caption(8, 0, metrics.horizontalAdvance(title()) + 8, metrics.height());
+        painter.fillRect(caption, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignCenter, title());
+    }
+};
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& twipsGeometry,
                   Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignBottom)
@@ -71,23 +100,23 @@ void Typhra::createControls()
 {
     GPL = new QLineEdit(this);
     GPL->setObjectName(QStringLiteral("GPL"));
-    GPL->setGeometry(twipsRect(120, 120, 1800, 345));
+    GPL->setGeometry(twipsRect(120, 120, 1800, 375));
     GPL->setReadOnly(true);
     GPL->setFocusPolicy(Qt::NoFocus);
 
     Valeursdefaut = new QPushButton(QStringLiteral("Valeurs GPL par Défaut"), this);
     Valeursdefaut->setObjectName(QStringLiteral("Valeursdefaut"));
-    Valeursdefaut->setGeometry(twipsRect(4080, 120, 2220, 420));
+    Valeursdefaut->setGeometry(twipsRect(4080, 120, 2220, 375));
 
-    Frame2 = new QGroupBox(QStringLiteral("Vues Communes"), this);
+    Frame2 = new EtchedFrame(QStringLiteral("Vues Communes"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    Frame2->setGeometry(twipsRect(1200, 840, 4020, 1320));
-    ChatLabel = makeLabel(Frame2, "ChatLabel", QStringLiteral("Chat Message"), twipsRect(240, 330, 1560, 285));
-    Chat2 = makeSizeBox(Frame2, "Chat2", twipsRect(540, 690, 960, 345));
-    FpsLabel = makeLabel(Frame2, "FpsLabel", QStringLiteral("Fps"), twipsRect(2220, 330, 1560, 285));
-    Fps2 = makeSizeBox(Frame2, "Fps2", twipsRect(2520, 690, 960, 345));
+    Frame2->setGeometry(twipsRect(1200, 780, 4020, 1380));
+    ChatLabel = makeLabel(Frame2, "ChatLabel", QStringLiteral("Chat Message"), twipsRect(240, 360, 1560, 285));
+    Chat2 = makeSizeBox(Frame2, "Chat2", twipsRect(540, 720, 960, 345));
+    FpsLabel = makeLabel(Frame2, "FpsLabel", QStringLiteral("Fps"), twipsRect(2220, 360, 1560, 285));
+    Fps2 = makeSizeBox(Frame2, "Fps2", twipsRect(2520, 720, 960, 345));
 
-    Frame1 = new QGroupBox(QStringLiteral("Vue F10"), this);
+    Frame1 = new EtchedFrame(QStringLiteral("Vue F10"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(twipsRect(120, 2400, 6180, 1560));
     struct Column { QLabel** label; const char* labelName; Field field; QComboBox** box; const char* boxName; };
@@ -108,9 +137,9 @@ void Typhra::createControls()
 
     Appliquer = new QPushButton(QStringLiteral("Appliquer les Valeurs"), this);
     Appliquer->setObjectName(QStringLiteral("Appliquer"));
-    Appliquer->setGeometry(twipsRect(2010, 4380, 2400, 480));
+    Appliquer->setGeometry(twipsRect(2010, 4500, 2400, 480));
 
-    Label3 = makeLabel(this, "Label3", QStringLiteral("Typhra V2.0"), twipsRect(4500, 5400, 1800, 285),
+    Label3 = makeLabel(this, "Label3", QStringLiteral("Typhra V2.0"), twipsRect(4500, 5430, 1800, 285),
                        Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -1,0 +1,25 @@
+// Typhra's own start (the same steps as its main) that ends once the window is
+// shown. The start message is taken by a handler instead of waiting for a
+// person; the run fails unless gpl.exe in the current folder was recognised.
+#include "messagebox.h"
+#include "quit_when_shown.h"
+#include "typhra.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    typhra::setMessageHandler([](QWidget*, const typhra::MessageRecord&) {});
+    Typhra window(QDir::currentPath());
+    window.Form_Load();
+    if (window.patcher().GplVersion == 0) {
+        std::fprintf(stderr, "no supported gpl.exe in the current folder\n");
+        return 1;
+    }
+    QuitWhenShown quit(&window);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,134 @@
+#include "Startup.h"
+
+#include "AppPaths.h"
+#include "Globals.h"
+#include "IniRoutines.h"
+#include "Installation.h"
+#include "clsReg.h"
+#include "frmVLM.h"
+#include "dialogs/Background.h"
+#include "dialogs/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
+#include "resources/Pictures.h"
+#include "resources/StringTable.h"
+
+#include <QApplication>
+
+namespace {
+
+std::function<void()>& mainWindowOpener()
+{
+    static std::function<void()> opener = [] {
+        auto* window = new frmVLM;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    };
+    return opener;
+}
+
+// One pass of the drive scan. Drives that are not ready are skipped; any other
+// failure than "file not found" ends start-up through the caller's trap.
+QString scanDrives(const FileSystem& fs, const QString& location)
+{
+    for (const QChar letter : fs.Drives()) {
+        try {
+            return fs.GetFile(QString(letter) + location);
+        } catch (const VbError& e) {
+            if (e.number() != VbErr::FileNotFound && e.number() != VbErr::DiskNotReady)
+                throw;
+        }
+    }
+    return QString();
+}
+
+QString readSetting(const QString& section, const QString& key)
+{
+    clsReg reg;
+    reg.setAppName(QStringLiteral("Zarvolab"));
+    reg.setSection(section);
+    reg.setKey(key);
+    reg.RegGet();
+    return reg.Setting();
+}
+
+void saveSetting(const QString& section, const QString& key, const QString& value)
+{
+    clsReg reg;
+    reg.setAppName(QStringLiteral("Zarvolab"));
+    reg.setSection(section);
+    reg.setKey(key);
+    reg.setSetting(value);
+    reg.RegSave();
+}
+
+} // namespace
+
+void SetMainWindowOpener(std::function<void()> opener)
+{
+    mainWindowOpener() = std::move(opener);
+}
+
+bool Main()
+{
+    bool opened = false;
+    Trap(ReportStyle::Information, [&] {
+        SeedRandom();
+        InitAppFolder();
+        strAppTitle = LoadResString(102);
+        ErrorReport::setTitle(strAppTitle);
+        strDriverIni.clear();
+
+        strDriverIni = readSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"));
+        strSiteURL = readSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"));
+        if (strSiteURL.isEmpty()) {
+            strSiteURL = kDefaultSiteURL;
+            saveSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"), strSiteURL);
+        }
+
+        bool searched = false;
+        if (strDriverIni.isEmpty()) {
+            searched = true;
+            const FileSystem fs;
+            strDriverIni = scanDrives(fs, QStringLiteral(":/sierra/gpl/driver.ini"));
+            if (strDriverIni.isEmpty())
+                strDriverIni = scanDrives(fs, QStringLiteral(":/games/sierra/gpl/driver.ini"));
+        }
+
+        if (strDriverIni.isEmpty()) {
+            ShowMessage(LoadResString(103));
+            strDriverIni = ChooseFile(QStringLiteral("c:\\"), QStringLiteral("driver.ini"),
+                                      QStringLiteral(" Please select the driver.ini file..."));
+        }
+
+        if (strDriverIni.isEmpty()) {
+            ShowMessage(LoadResString(104));
+            return;
+        }
+        if (searched)
+            saveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), strDriverIni);
+        strGPLFolder = GetFolderOfPath(strDriverIni);
+        if (!strGPLFolder.endsWith(QLatin1Char('\\')))
+            strGPLFolder += QLatin1Char('\\');
+        strWorkingRoster = OwnFilePath(QStringLiteral("driver.zarv"));
+        MakeWorkingCopy(strDriverIni, strWorkingRoster);
+        mainWindowOpener()();
+        opened = true;
+    });
+    return opened;
+}
+
+int RunVelmora()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Zarvolab"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
+                                                .arg(VELMORA_VERSION_MAJOR)
+                                                .arg(VELMORA_VERSION_MINOR)
+                                                .arg(VELMORA_VERSION_PATCH));
+    InitPictureResources();
+    QApplication::setWindowIcon(AppIcon());
+    if (!Main())
+        return 0;
+    return QApplication::exec();
+}

@@ -9,11 +9,13 @@
 #include "app/clsReg.h"
 #include "dialogs/frmYesNo.h"
 #include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -222,6 +224,26 @@ TEST_F(ChangeInstallationTest, ADriveRootKeepsASingleBackslash)
     ASSERT_TRUE(ChangeInstallation(QStringLiteral("D:\\")));
     EXPECT_EQ(strGPLFolder, QStringLiteral("D:\\"));
     EXPECT_EQ(strDriverIni, QStringLiteral("D:\\driver.ini"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OwnFiles, AProgramFolderThatCannotBeWrittenGivesThePerUserDataFolder)
+{
+    GameFixture game;
+    EXPECT_EQ(OwnFilesFolder(), QStringLiteral("C:\\velmora\\"));
+
+    // A program folder that is not there to write into (an installed program
+    // on a read-only medium looks the same to us).
+    SetProgramHostFolder(game.driveHost('C') + QStringLiteral("/no/such/folder"));
+    InitAppFolder();
+    const QString own = OwnFilesFolder();
+    EXPECT_NE(own, strAppFolder);
+    EXPECT_TRUE(own.endsWith(QLatin1Char('\\')));
+    EXPECT_TRUE(FileSystem().FolderExists(own));
+    EXPECT_EQ(FileSystem().hostPath(own), QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "twips.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,16 +67,29 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, con
     return label;
 }
 
-QComboBox* makeSizeBox(QWidget* parent, const char* name, const QRect& twipsGeometry)
+QComboBox* makeSizeBox(QWidget* parent, const char* name, const QRect& twipsGeometry, QCompleter* placeholder)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(twipsGeometry);
-    box->setEditable(true);
     // The typed text is what gets written: no completion, no growing list.
+    // A line edit that already has a completer spares the box building one of
+    // its own (a model and a proxy per box) only to drop it; the shared
+    // placeholder is taken off at once.
+    auto* edit = new QLineEdit(box);
+    edit->setCompleter(placeholder);
+    box->setLineEdit(edit);
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
+}
+
+// Shows the text, with its entry chosen in the list when it has one, so that
+// the open list points at it.
+void setBoxText(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+    box->setEditText(text);
 }
 
 } // namespace
@@ -108,13 +122,15 @@ void Typhra::createControls()
     Valeursdefaut->setObjectName(QStringLiteral("Valeursdefaut"));
     Valeursdefaut->setGeometry(twipsRect(4080, 120, 2220, 375));
 
+    QCompleter placeholder;
+
     Frame2 = new EtchedFrame(QStringLiteral("Vues Communes"), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setGeometry(twipsRect(1200, 780, 4020, 1380));
     ChatLabel = makeLabel(Frame2, "ChatLabel", QStringLiteral("Chat Message"), twipsRect(240, 360, 1560, 285));
-    Chat2 = makeSizeBox(Frame2, "Chat2", twipsRect(540, 720, 960, 345));
+    Chat2 = makeSizeBox(Frame2, "Chat2", twipsRect(540, 720, 960, 345), &placeholder);
     FpsLabel = makeLabel(Frame2, "FpsLabel", QStringLiteral("Fps"), twipsRect(2220, 360, 1560, 285));
-    Fps2 = makeSizeBox(Frame2, "Fps2", twipsRect(2520, 720, 960, 345));
+    Fps2 = makeSizeBox(Frame2, "Fps2", twipsRect(2520, 720, 960, 345), &placeholder);
 
     Frame1 = new EtchedFrame(QStringLiteral("Vue F10"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -132,7 +148,7 @@ void Typhra::createControls()
         const int left = 120 + i * 990;
         *columns[i].label = makeLabel(Frame1, columns[i].labelName, fieldLabel(columns[i].field),
                                       twipsRect(left + 15, 300, 960, 465));
-        *columns[i].box = makeSizeBox(Frame1, columns[i].boxName, twipsRect(left + 120, 870, 750, 345));
+        *columns[i].box = makeSizeBox(Frame1, columns[i].boxName, twipsRect(left + 120, 870, 750, 345), &placeholder);
     }
 
     Appliquer = new QPushButton(QStringLiteral("Appliquer les Valeurs"), this);
@@ -202,14 +218,14 @@ void Typhra::Get_FromGpl_To_Text()
         return;
     }
     for (Field f : {Chat, Fps, Fuel, Gear, Rpm, Speed, OilTemp, OilPress})
-        sizeBox(f)->setEditText(texts[f]);
+        setBoxText(sizeBox(f), texts[f]);
 }
 
 void Typhra::Valeursdefaut_Click()
 {
     const FieldTexts texts = FontPatcher::defaultTexts();
     for (Field f : {OilTemp, OilPress, Gear, Fps, Speed, Fuel, Rpm, Chat})
-        sizeBox(f)->setEditText(texts[f]);
+        setBoxText(sizeBox(f), texts[f]);
 }
 
 void Typhra::Appliquer_Click()

@@ -1,0 +1,30 @@
+#pragma once
+// The drive list: one entry per drive of the drive table, shown as "c: [label]".
+// Change fires whenever the chosen drive changes, whether the user or code chose it.
+#include <QComboBox>
+
+class DriveListBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DriveListBox(QWidget* parent = nullptr);
+
+    // The chosen drive as "c:" (lower case), or empty text when there is none.
+    QString Drive() const;
+    // Takes the first character as the drive letter: "c", "C:", "c:\sierra" all mean C.
+    // A letter the table does not have throws 68 (device unavailable), leaving the choice as it was.
+    void setDrive(const QString& drive);
+
+    // Reads the drive table again, keeping the chosen drive where it still exists.
+    void Refresh();
+
+signals:
+    void Change();
+
+private:
+    void onIndexChanged(int index);
+
+    QChar m_letter; // the drive last reported through Change
+    bool m_filling = false;
+};

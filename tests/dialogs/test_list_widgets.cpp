@@ -1,0 +1,210 @@
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/FileListBox.h"
+#include "platform/VbError.h"
+#include "DialogTestSupport.h"
+#include "ModalRecorder.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const VbError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Folders and files spelled on disk in another case than the tests ask for them.
+class ListWidgets : public ::testing::Test
+{
+protected:
+    TempDrives drives;
+    void SetUp() override
+    {
+        drives.makeFolder(QStringLiteral("c/Sierra/GPL/tracks"));
+        drives.makeFolder(QStringLiteral("c/Sierra/GPL/Cars"));
+        drives.makeFolder(QStringLiteral("c/Sierra/GPL/addons"));
+        drives.makeFile(QStringLiteral("c/Sierra/GPL/Driver.INI"));
+        drives.makeFile(QStringLiteral("c/Sierra/GPL/gpl.exe"));
+        drives.makeFile(QStringLiteral("c/Sierra/GPL/GPL_AI.ini"));
+        drives.makeFile(QStringLiteral("c/Sierra/GPL/readme"));
+        drives.makeFolder(QStringLiteral("d/Packages/Lotus49"));
+    }
+};
+
+TEST_F(ListWidgets, DriveListTakesAnyDriveSpelling)
+{
+    DriveListBox drv;
+    ASSERT_EQ(drv.count(), 2);
+    EXPECT_TRUE(drv.itemText(0).startsWith(QLatin1String("c: [")));
+    EXPECT_EQ(drv.Drive(), QStringLiteral("c:"));
+    QSignalSpy change(&drv, &DriveListBox::Change);
+
+    const struct
+    {
+        const char* given;
+        const char* drive;
+        int changes;
+    } steps[] = {{"d", "d:", 1}, {"D:", "d:", 1}, {"c:\\sierra\\gpl", "c:", 2}, {"C", "c:", 2}, {"d:\\", "d:", 3}};
+    for (const auto& s : steps) {
+        drv.setDrive(QString::fromLatin1(s.given));
+        EXPECT_EQ(drv.Drive(), QString::fromLatin1(s.drive)) << s.given;
+        EXPECT_EQ(change.count(), s.changes) << s.given;
+    }
+    EXPECT_EQ(errorOf([&] { drv.setDrive(QStringLiteral("q:\\")); }), 68);
+    EXPECT_EQ(drv.Drive(), QStringLiteral("d:"));
+
+    // The user's choice is a change like any other.
+    drv.setFocus();
+    QTest::keyClick(&drv, Qt::Key_Up);
+    EXPECT_EQ(drv.Drive(), QStringLiteral("c:"));
+    EXPECT_EQ(change.count(), 4);
+}
+
+TEST_F(ListWidgets, FolderListResolvesCaseAndShowsTheTree)
+{
+    DirListBox dir;
+    QSignalSpy change(&dir, &DirListBox::Change);
+    dir.setPath(QStringLiteral("c:\\SIERRA\\gpl\\"));
+    EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra\\GPL"));
+    EXPECT_EQ(change.count(), 1);
+    EXPECT_EQ(dir.List(-1), QStringLiteral("C:\\Sierra\\GPL"));
+    EXPECT_EQ(dir.List(-2), QStringLiteral("C:\\Sierra"));
+    EXPECT_EQ(dir.List(-3), QStringLiteral("C:\\"));
+    EXPECT_EQ(dir.ListIndex(), -1);
+    ASSERT_EQ(dir.ListCount(), 3);
+    EXPECT_EQ(dir.List(0), QStringLiteral("C:\\Sierra\\GPL\\addons"));
+    EXPECT_EQ(dir.List(1), QStringLiteral("C:\\Sierra\\GPL\\Cars"));
+    EXPECT_EQ(dir.List(2), QStringLiteral("C:\\Sierra\\GPL\\tracks"));
+
+    // The same folder in another spelling is no change.
+    dir.setPath(QStringLiteral("C:\\sierra\\GPL"));
+    EXPECT_EQ(change.count(), 1);
+
+    dir.setPath(QStringLiteral("c:\\"));
+    EXPECT_EQ(dir.Path(), QStringLiteral("C:\\"));
+    EXPECT_EQ(dir.ListCount(), 1);
+    EXPECT_EQ(change.count(), 2);
+}
+
+TEST_F(ListWidgets, FolderListRefusesMissingFolderAndKeepsItsList)
+{
+    DirListBox dir;
+    dir.setPath(QStringLiteral("c:\\sierra\\gpl"));
+    QSignalSpy change(&dir, &DirListBox::Change);
+    const int rows = dir.count();
+    for (const char* bad : {"c:\\sierra\\nowhere", "c:\\sierra\\gpl\\gpl.exe", "q:\\", "sierra"}) {
+        EXPECT_EQ(errorOf([&] { dir.setPath(QString::fromLatin1(bad)); }), 76) << bad;
+        EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra\\GPL"));
+        EXPECT_EQ(dir.count(), rows);
+    }
+    EXPECT_EQ(change.count(), 0);
+}
+
+TEST_F(ListWidgets, DriveAloneGoesToTheFolderLastShownThere)
+{
+    DirListBox dir;
+    dir.setPath(QStringLiteral("d:"));
+    EXPECT_EQ(dir.Path(), QStringLiteral("D:\\"));
+    dir.setPath(QStringLiteral("d:\\packages\\lotus49"));
+    dir.setPath(QStringLiteral("c:\\sierra"));
+    dir.setPath(QStringLiteral("D:"));
+    EXPECT_EQ(dir.Path(), QStringLiteral("D:\\Packages\\Lotus49"));
+    dir.setPath(QStringLiteral("c:"));
+    EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra"));
+}
+
+TEST_F(ListWidgets, FolderListClickSelectsDoubleClickOpens)
+{
+    DirListBox dir;
+    dir.resize(300, 300);
+    dir.show();
+    dir.setPath(QStringLiteral("c:\\sierra\\gpl"));
+    QSignalSpy change(&dir, &DirListBox::Change);
+    QSignalSpy click(&dir, &DirListBox::Click);
+    const QPoint cars = dir.visualItemRect(dir.item(3 + 1)).center(); // three folders above, then addons, Cars
+    QTest::mouseClick(dir.viewport(), Qt::LeftButton, Qt::NoModifier, cars);
+    EXPECT_EQ(click.count(), 1);
+    EXPECT_EQ(dir.ListIndex(), 1);
+    EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra\\GPL"));
+    QTest::mouseClick(dir.viewport(), Qt::LeftButton, Qt::NoModifier, cars);
+    EXPECT_EQ(click.count(), 2); // the same entry again is still a click
+    DoubleClick(dir.viewport(), cars);
+    EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra\\GPL\\Cars"));
+    EXPECT_EQ(change.count(), 1);
+    // Up again through the folder above.
+    DoubleClick(dir.viewport(), dir.visualItemRect(dir.item(1)).center());
+    EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra"));
+    EXPECT_EQ(change.count(), 2);
+}
+
+TEST(FilePattern, MatchesLikeTheGamesFileSystem)
+{
+    const struct
+    {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"Driver.INI", "driver.ini", true},  {"driver.ini.bak", "driver.ini", false},
+        {"gpl.exe", "*.*", true},            {"readme", "*.*", true},
+        {"gpl.exe", "*.ini;*.EXE", true},    {"gpl.dat", "*.ini; *.exe", false},
+        {"a.ini", "?.ini", true},            {"ab.ini", "?.ini", false},
+        {"abcabc", "a*c", true},             {"abcd", "a*c", false},
+        {"x", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileListBox::MatchesPattern(QString::fromLatin1(c.name), QString::fromLatin1(c.pattern)), c.matches)
+            << c.name << " / " << c.pattern;
+}
+
+TEST_F(ListWidgets, FileListFiltersSortsAndReportsChoice)
+{
+    FileListBox fle;
+    fle.resize(300, 300);
+    fle.show();
+    fle.setPath(QStringLiteral("c:\\sierra\\GPL"));
+    EXPECT_EQ(fle.Path(), QStringLiteral("C:\\Sierra\\GPL"));
+    QStringList all;
+    for (int i = 0; i < fle.ListCount(); ++i)
+        all << fle.List(i);
+    EXPECT_EQ(all, QStringList({"Driver.INI", "gpl.exe", "GPL_AI.ini", "readme"}));
+    EXPECT_EQ(fle.ListIndex(), -1);
+    EXPECT_TRUE(fle.FileName().isEmpty());
+
+    fle.setPattern(QStringLiteral("*.ini"));
+    ASSERT_EQ(fle.ListCount(), 2);
+    QSignalSpy click(&fle, &FileListBox::Click);
+    QSignalSpy dblClick(&fle, &FileListBox::DblClick);
+    const QPoint second = fle.visualItemRect(fle.item(1)).center();
+    QTest::mouseClick(fle.viewport(), Qt::LeftButton, Qt::NoModifier, second);
+    EXPECT_EQ(fle.FileName(), QStringLiteral("GPL_AI.ini"));
+    EXPECT_EQ(click.count(), 1);
+    DoubleClick(fle.viewport(), second);
+    EXPECT_EQ(dblClick.count(), 1);
+
+    EXPECT_EQ(errorOf([&] { fle.setPath(QStringLiteral("c:\\sierra\\none")); }), 76);
+    EXPECT_EQ(fle.Path(), QStringLiteral("C:\\Sierra\\GPL"));
+    EXPECT_EQ(fle.ListCount(), 2);
+}
+
+TEST_F(ListWidgets, FocusAloneChoosesNoFile)
+{
+    FileListBox fle;
+    fle.setPath(QStringLiteral("c:\\sierra\\gpl"));
+    fle.show();
+    QSignalSpy click(&fle, &FileListBox::Click);
+    fle.activateWindow();
+    fle.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(click.count(), 0);
+    EXPECT_TRUE(fle.FileName().isEmpty());
+}
+
+}

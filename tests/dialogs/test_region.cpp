@@ -1,0 +1,150 @@
+#include "dialogs/WindowShape.h"
+#include "platform/Twips.h"
+#include "resources/Pictures.h"
+#include "ModalRecorder.h"
+
+#include <QImage>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+const QRgb White = qRgb(255, 255, 255);
+const QRgb Blue = qRgb(0, 0, 255);
+const QRgb Red = qRgb(255, 0, 0);
+
+// One text row per pixel row: 'k' is white, 'n' blue, 'r' red.
+QImage picture(const QStringList& rows)
+{
+    QImage image(int(rows.first().size()), int(rows.size()), QImage::Format_RGB32);
+    for (int y = 0; y < rows.size(); ++y)
+        for (int x = 0; x < rows[y].size(); ++x) {
+            const QChar c = rows[y][x];
+            image.setPixel(x, y, c == 'k' ? White : c == 'n' ? Blue : Red);
+        }
+    return image;
+}
+
+QRegion runs(const QList<QRect>& rects)
+{
+    QRegion region;
+    for (const QRect& r : rects)
+        region += r;
+    return region;
+}
+
+struct RegionCase
+{
+    const char* name;
+    QStringList rows;
+    long key;          // passed in
+    long keyAfter;     // the caller's variable afterwards
+    QList<QRect> expected;
+};
+
+class RegionScan : public ::testing::TestWithParam<RegionCase> {};
+
+TEST_P(RegionScan, GivesTheRunsOfNonKeyPixels)
+{
+    const RegionCase& c = GetParam();
+    const QImage image = picture(c.rows);
+    long key = c.key;
+    const QRegion region = RegionFromPicture(image, image.width(), image.height(), key);
+    EXPECT_EQ(key, c.keyAfter);
+    const QRegion expected = runs(c.expected);
+    EXPECT_TRUE((region ^ expected).isEmpty()) << "got " << region.rectCount() << " rects";
+    EXPECT_EQ(region.isEmpty(), c.expected.isEmpty());
+}
+
+const long WhiteValue = 0xFFFFFF;
+const long BlueValue = 0xFF0000; // blue sits in the high byte
+const long RedValue = 0x0000FF;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegionScan,
+    ::testing::Values(
+        RegionCase{"AllKeyIsEmpty", {"kkk", "kkk"}, 0, WhiteValue, {}},
+        RegionCase{"RowWithoutKeyIsOneFullRun", {"nnnn", "knnk"}, WhiteValue, WhiteValue,
+                   {QRect(0, 0, 4, 1), QRect(1, 1, 2, 1)}},
+        RegionCase{"TwoStretchesGiveTwoRuns", {"knnkrk"}, 0, WhiteValue,
+                   {QRect(1, 0, 2, 1), QRect(4, 0, 1, 1)}},
+        RegionCase{"RunReachingRightEdgeEndsAtWidth", {"kknnn"}, 0, WhiteValue, {QRect(2, 0, 3, 1)}},
+        // A given key is used unchanged: white is then part of the shape.
+        RegionCase{"GivenKeyIsUsedUnchanged", {"kkr", "rrn"}, RedValue, RedValue,
+                   {QRect(0, 0, 2, 1), QRect(2, 1, 1, 1)}},
+        RegionCase{"NegativeKeyTakesTopLeft", {"nkn"}, -7, BlueValue, {QRect(1, 0, 1, 1)}}),
+    [](const ::testing::TestParamInfo<RegionCase>& info) { return std::string(info.param.name); });
+
+TEST(RegionScan, PixelsBeyondThePictureAreNotKey)
+{
+    const QImage image = picture({"kn"});
+    long key = 0;
+    const QRegion region = RegionFromPicture(image, 4, 2, key);
+    EXPECT_TRUE((region ^ runs({QRect(1, 0, 3, 1), QRect(0, 1, 4, 1)})).isEmpty());
+}
+
+TEST(PixelSize, RoundsHalvesToEven)
+{
+    EXPECT_EQ(PixelsFromTwips(540), 36);
+    EXPECT_EQ(PixelsFromTwips(480), 32);
+    EXPECT_EQ(PixelsFromTwips(22), 1);  // 1.47
+    EXPECT_EQ(PixelsFromTwips(23), 2);  // 1.53
+}
+
+class ShapedControl : public ::testing::Test
+{
+protected:
+    QWidget parent;
+    QLabel* book = new QLabel(&parent);
+    void SetUp() override
+    {
+        parent.resize(200, 200);
+        book->setPixmap(LoadResPicture(142));
+        Twips::setGeometry(book, 150, 150, 480, 465); // 32 x 31 pixels
+    }
+};
+
+TEST_F(ShapedControl, HelpBookLosesItsWhiteBackground)
+{
+    const QImage pixels = LoadResPicture(142).toImage();
+    ASSERT_EQ(pixels.size(), QSize(32, 31));
+    int notWhite = 0;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            notWhite += (pixels.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+
+    long key = 0;
+    const std::optional<QRegion> region = RegionFromPicture(book, key);
+    ASSERT_TRUE(region.has_value());
+    EXPECT_EQ(key, 0xFFFFFF);
+    qint64 area = 0;
+    for (const QRect& r : *region)
+        area += qint64(r.width()) * r.height();
+    EXPECT_EQ(area, notWhite);
+    EXPECT_GT(area, 0);
+
+    SetWindowRgn(book, region);
+    EXPECT_FALSE(book->mask().contains(QPoint(0, 0)));
+    EXPECT_EQ(parent.childAt(book->geometry().topLeft()), nullptr);
+    const QPoint inside = region->begin()->topLeft();
+    EXPECT_EQ(parent.childAt(book->mapToParent(inside)), book);
+}
+
+TEST_F(ShapedControl, AllKeyRegionMakesTheControlVanish)
+{
+    SetWindowRgn(book, QRegion());
+    EXPECT_EQ(parent.childAt(book->geometry().center()), nullptr);
+    // No region (a failed scan) leaves it rectangular.
+    SetWindowRgn(book, std::nullopt);
+    EXPECT_EQ(parent.childAt(book->geometry().center()), book);
+}
+
+TEST(RegionFromPictureFailure, ReportsAndGivesNoRegion)
+{
+    ModalRecorder recorder;
+    long key = 0;
+    EXPECT_FALSE(RegionFromPicture(nullptr, key).has_value());
+    ASSERT_EQ(recorder.shown.size(), 1);
+    EXPECT_TRUE(recorder.shown[0].caption.endsWith(QLatin1String("Error")));
+    EXPECT_TRUE(recorder.shown[0].text.startsWith(QLatin1String("5\n")));
+}
+}

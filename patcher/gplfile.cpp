@@ -12,9 +12,9 @@ namespace typhra {
 bool findGplExe(const QString& folder)
 {
     // The name filter matches without regard to case, like the game's own
-    // directory search; only the exact spelling counts as found.
-    const QStringList names = QDir(folder).entryList({QString::fromLatin1(kGplFileName)},
-                                                      QDir::Files | QDir::Hidden | QDir::System);
+    // directory search; only the exact spelling counts as found. Regular files
+    // only: a pipe or device by that name would block or mislead the reads.
+    const QStringList names = QDir(folder).entryList({QString::fromLatin1(kGplFileName)}, QDir::Files);
     return names.contains(QString::fromLatin1(kGplFileName), Qt::CaseSensitive);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <functional>
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,10 +129,12 @@ TEST_F(FontPatcherTest, SizesAreShownPerField)
     EXPECT_EQ(shown[OilPress], "9");
 }
 
+enum class EntryKind { File, Directory, Pipe };
+
 struct FolderCase {
     const char* testName;
     const char* name;
-    bool directory;
+    EntryKind kind;
     bool found;
 };
 
@@ -141,10 +144,19 @@ TEST_P(GplSearch, CountsOnlyTheExactName)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    if (GetParam().directory)
-        ASSERT_TRUE(QDir(dir.path()).mkdir(GetParam().name));
-    else
+    const QString entry = QDir(dir.path()).filePath(GetParam().name);
+    switch (GetParam().kind) {
+    case EntryKind::File:
         synthetic::writeFile(dir.path(), synthetic::gplContent(GplRelease::V1202), GetParam().name);
+        break;
+    case EntryKind::Directory:
+        ASSERT_TRUE(QDir(dir.path()).mkdir(GetParam().name));
+        break;
+    case EntryKind::Pipe:
+        // Reading a pipe nobody writes to would hang the start.
+        ASSERT_EQ(::mkfifo(QFile::encodeName(entry).constData(), 0644), 0);
+        break;
+    }
     EXPECT_EQ(findGplExe(dir.path()), GetParam().found);
 
     FontPatcher patcher(dir.path());
@@ -157,11 +169,12 @@ TEST_P(GplSearch, CountsOnlyTheExactName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, GplSearch, ::testing::Values(
-    FolderCase{"ExactName", "gpl.exe", false, true},
-    FolderCase{"UpperCase", "GPL.EXE", false, false},
-    FolderCase{"Capitalised", "Gpl.exe", false, false},
-    FolderCase{"LongerName", "gpl.exe.bak", false, false},
-    FolderCase{"Directory", "gpl.exe", true, false}),
+    FolderCase{"ExactName", "gpl.exe", EntryKind::File, true},
+    FolderCase{"UpperCase", "GPL.EXE", EntryKind::File, false},
+    FolderCase{"Capitalised", "Gpl.exe", EntryKind::File, false},
+    FolderCase{"LongerName", "gpl.exe.bak", EntryKind::File, false},
+    FolderCase{"Directory", "gpl.exe", EntryKind::Directory, false},
+    FolderCase{"Pipe", "gpl.exe", EntryKind::Pipe, false}),
     [](const auto& info) { return std::string(info.param.testName); });
 
 TEST_F(FontPatcherTest, EachSizeIsWrittenAsSevenBytes)

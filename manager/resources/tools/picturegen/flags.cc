@@ -1,0 +1,26 @@
+#include "paint.hh"
+#include "pictures.hh"
+
+#include <QPainter>
+
+namespace gen {
+
+QImage finishFlag(const QImage& rendered)
+{
+    constexpr int W = 53, H = 34;
+    const QImage src = rendered.convertToFormat(QImage::Format_ARGB32)
+                           .scaled(std::min(rendered.width(), W), H, Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation);
+    QImage image(W, H, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const int left = (W - src.width()) / 2;
+    for (int x = 0; x < left; ++x)
+        p.drawImage(QPoint(x, 0), src.copy(0, 0, 1, H));
+    p.drawImage(QPoint(left, 0), src);
+    for (int x = left + src.width(); x < W; ++x)
+        p.drawImage(QPoint(x, 0), src.copy(src.width() - 1, 0, 1, H));
+    return image;
+}
+
+}

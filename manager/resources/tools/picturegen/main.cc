@@ -1,0 +1,53 @@
+// picturegen draw <images dir>           draws every picture of ours
+// picturegen flag <rendered.png> <out>    finishes one flag rendered from SVG
+// picturegen sheet <images dir> <out>     contact sheet of all pictures
+#include "paint.hh"
+#include "pictures.hh"
+
+#include <QGuiApplication>
+#include <cstdio>
+
+using namespace gen;
+
+static void drawAll(const QString& dir)
+{
+    auto bitmap = [&](int id) { return QStringLiteral("%1/bmp%2.png").arg(dir).arg(id); };
+    save(button(ButtonKind::Green), bitmap(101));
+    save(stoneTexture(), bitmap(102));
+    save(button(ButtonKind::Red), bitmap(103));
+    save(banner(), bitmap(104));
+    for (int i = 0; i < teamCount(); ++i)
+        save(badge(teams()[i]), bitmap(teams()[i].id));
+    save(button(ButtonKind::Grey), bitmap(141));
+    save(helpBook(), bitmap(142));
+    save(handCursor(), dir + "/cur101.png");
+    for (int size : {16, 32, 48})
+        save(appIcon(size), QStringLiteral("%1/icon101_%2.png").arg(dir).arg(size));
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == "draw") {
+        drawAll(args[2]);
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == "flag") {
+        QImage rendered(args[2]);
+        if (rendered.isNull()) {
+            std::fprintf(stderr, "picturegen: cannot read %s\n", qPrintable(args[2]));
+            return 1;
+        }
+        save(finishFlag(rendered), args[3]);
+        return 0;
+    }
+    if (args.size() == 4 && args[1] == "sheet") {
+        save(contactSheet(args[2]), args[3]);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: picturegen draw DIR | flag IN OUT | sheet DIR OUT\n");
+    return 2;
+}

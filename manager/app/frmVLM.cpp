@@ -1,17 +1,392 @@
 #include "frmVLM.h"
 
+#include "AppPaths.h"
+#include "ComboInput.h"
+#include "Dispatch.h"
+#include "Globals.h"
+#include "ImageControl.h"
+#include "TextInput.h"
+#include "WindowSettings.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/WindowShape.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/ErrorReport.h"
+#include "resources/Pictures.h"
+#include "resources/StringTable.h"
+#include "roster/CarNumber.h"
+#include "roster/DriverList.h"
+#include "roster/Nationality.h"
+#include "roster/Roster.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
+
+// Turns the raw input events of combo boxes, text boxes, the list and the
+// help pictures into the window's handlers.
+class frmVLMInput : public QObject
+{
+public:
+    enum Kind { Combo, Text, TextView, List, Picture };
+
+    explicit frmVLMInput(frmVLM& form) : QObject(&form), m_form(form) {}
+
+    void watch(QObject* object, Kind kind, int index)
+    {
+        object->setProperty("vlmKind", int(kind));
+        object->setProperty("vlmIndex", index);
+        object->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QVariant kind = watched->property("vlmKind");
+        if (!kind.isValid())
+            return false;
+        const int index = watched->property("vlmIndex").toInt();
+        switch (Kind(kind.toInt())) {
+        case Combo:
+            return comboEvent(index, event);
+        case Text:
+            return textEvent(index, event);
+        case TextView:
+            if (event->type() == QEvent::MouseButtonRelease)
+                m_form.txt_MouseUp(index);
+            else if (event->type() == QEvent::MouseButtonDblClick)
+                m_form.txt_DblClick(index);
+            return false;
+        case List:
+            if (event->type() == QEvent::MouseButtonDblClick)
+                m_form.lst_DblClick(index);
+            return false;
+        case Picture:
+            return pictureEvent(watched, index, event);
+        }
+        return false;
+    }
+
+private:
+    // Focus that moves to a popup or leaves the window is not a lost focus.
+    static bool losesFocus(QEvent* event)
+    {
+        if (event->type() != QEvent::FocusOut)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    }
+
+    // KeyDown, then KeyPress for keys that give a character; a character
+    // whose key code comes back 0 never reaches the control.
+    template <class Down, class Press>
+    static bool keyEvent(QEvent* event, Down&& down, Press&& press)
+    {
+        auto* key = static_cast<QKeyEvent*>(event);
+        down(key);
+        const QString text = key->text();
+        if (text.size() != 1)
+            return false;
+        const int c = text.at(0).unicode();
+        if (c == 127) // Delete is no character
+            return false;
+        int keyAscii = c;
+        press(keyAscii);
+        return keyAscii == 0;
+    }
+
+    bool comboEvent(int index, QEvent* event)
+    {
+        if (event->type() == QEvent::KeyPress) {
+            return keyEvent(
+                event,
+                [&](QKeyEvent* key) {
+                    int shift = 0;
+                    if (key->modifiers() & Qt::ShiftModifier)
+                        shift |= 1;
+                    if (key->modifiers() & Qt::ControlModifier)
+                        shift |= 2;
+                    if (key->modifiers() & Qt::AltModifier)
+                        shift |= 4;
+                    m_form.cbo_KeyDown(index, VbKeyCode(key->key()), shift);
+                },
+                [&](int& keyAscii) { m_form.cbo_KeyPress(index, keyAscii); });
+        }
+        if (losesFocus(event))
+            m_form.cbo_LostFocus(index);
+        return false;
+    }
+
+    bool textEvent(int index, QEvent* event)
+    {
+        if (event->type() == QEvent::KeyPress)
+            return keyEvent(event, [](QKeyEvent*) {}, [&](int& keyAscii) { m_form.txt_KeyPress(index, keyAscii); });
+        if (losesFocus(event))
+            m_form.txt_LostFocus(index);
+        return false;
+    }
+
+    bool pictureEvent(QObject* watched, int index, QEvent* event)
+    {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_pressed = widget;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool click = m_pressed == widget && widget->rect().contains(mouse->position().toPoint());
+            m_pressed = nullptr;
+            if (click)
+                m_form.pic_Click(index);
+            return true;
+        }
+        return false;
+    }
+
+    frmVLM& m_form;
+    QWidget* m_pressed = nullptr;
+};
 
 frmVLM::frmVLM(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    tabVLM = new QTabWidget(this);
-    for (const char* caption : {"Cars / Accessories", "Car Folders", "Find Add-Ons", "GPL Directory"})
-        tabVLM->addTab(new QWidget, QString::fromLatin1(caption));
-    layout->addWidget(tabVLM);
-    setWindowTitle(QStringLiteral(" Zarvo's  Velmora Manager  v%1.%2.%3")
-                       .arg(VELMORA_VERSION_MAJOR)
-                       .arg(VELMORA_VERSION_MINOR)
-                       .arg(VELMORA_VERSION_PATCH));
+    BuildControls();
+    ConnectHandlers();
+}
+
+frmVLM::~frmVLM() = default;
+
+void frmVLM::ConnectHandlers()
+{
+    m_input = new frmVLMInput(*this);
+    for (int i = 0; i < int(cmd.size()); ++i)
+        connect(cmd[i], &QPushButton::clicked, this, [this, i] { cmd_Click(i); });
+    for (int i = 0; i < int(chk.size()); ++i)
+        connect(chk[i], &QCheckBox::toggled, this, [this, i] { chk_Click(i); });
+    for (int i = 0; i < int(cbo.size()); ++i) {
+        connect(cbo[i], &ComboBox::Click, this, [this, i] { cbo_Click(i); });
+        connect(cbo[i], &ComboBox::DropDown, this, [this, i] { cbo_DropDown(i); });
+        m_input->watch(cbo[i], frmVLMInput::Combo, i);
+    }
+    for (int i = 0; i < int(dir.size()); ++i) {
+        connect(dir[i], &DirListBox::Change, this, [this, i] { dir_Change(i); });
+        connect(dir[i], &DirListBox::Click, this, [this, i] { dir_Click(i); });
+    }
+    for (int i = 0; i < int(drv.size()); ++i)
+        connect(drv[i], &DriveListBox::Change, this, [this, i] { drv_Change(i); });
+    for (int i = 0; i < int(txt.size()); ++i) {
+        m_input->watch(txt[i], frmVLMInput::Text, i);
+        m_input->watch(txt[i]->viewport(), frmVLMInput::TextView, i);
+    }
+    m_input->watch(lst[0]->viewport(), frmVLMInput::List, 0);
+    for (int i = 0; i < int(pic.size()); ++i)
+        m_input->watch(pic[i], frmVLMInput::Picture, i);
+    connect(tabVLM, &QTabWidget::currentChanged, this, [this](int) { tabVLM_Click(0); });
+}
+
+void frmVLM::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void frmVLM::showEvent(QShowEvent* event)
+{
+    Load();
+    QWidget::showEvent(event);
+}
+
+void frmVLM::Form_Load()
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        blnConnected = false;
+
+        drv[0]->setDrive(FirstChar(strGPLFolder));
+        dir[0]->setPath(strGPLFolder);
+        lbl[13]->setText(QStringLiteral("  ") + strGPLFolder);
+        drv[3]->setDrive(drv[0]->Drive());
+        dir[3]->setPath(strGPLFolder);
+
+        LoadWindowSettings(*this);
+
+        setWindowTitle(QStringLiteral(" Zarvo's  Velmora Manager") + QStringLiteral("  v")
+                       + QString::number(VELMORA_VERSION_MAJOR) + QLatin1Char('.')
+                       + QString::number(VELMORA_VERSION_MINOR) + QLatin1Char('.')
+                       + QString::number(VELMORA_VERSION_PATCH));
+        setWindowIcon(AppIcon());
+
+        for (int i : {4, 5, 10, 11}) {
+            lbl[i]->setCursor(HandCursor());
+            lbl[i]->setToolTip(LoadResString(105));
+        }
+
+        blnFillingNumbers = true;
+        for (int n = 1; n <= 99; ++n)
+            cbo[5]->addItem(QString::number(n));
+        blnFillingNumbers = false;
+
+        LoadDriverList(*this);
+
+        cbo[3]->clear();
+        cbo[3]->addItem(QStringLiteral("Brabham"), 0);
+        cbo[3]->addItem(QStringLiteral("BRM"), 1);
+        cbo[3]->addItem(QStringLiteral("Cooper"), 2);
+        cbo[3]->addItem(QStringLiteral("Eagle"), 3);
+        cbo[3]->addItem(QStringLiteral("Ferrari"), 4);
+        cbo[3]->addItem(QStringLiteral("Honda"), 6);
+        cbo[3]->addItem(QStringLiteral("Lotus"), 5);
+
+        for (int i : {1, 0}) {
+            QLabel* help = pic[i];
+            help->setPixmap(LoadResPicture(142));
+            long key = 0;
+            SetWindowRgn(help, RegionFromPicture(help, key));
+            help->setCursor(HandCursor());
+            help->setToolTip(LoadResString(133));
+            help->setVisible(true);
+        }
+    });
+}
+
+bool frmVLM::ConfirmExit()
+{
+    return AskYesNo(LoadResString(129), 4100, 0, LoadResString(127), LoadResString(128));
+}
+
+void frmVLM::closeEvent(QCloseEvent* event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    bool yes = false;
+    Trap(ReportStyle::HandlerError, [&] { yes = ConfirmExit(); });
+    if (!yes) {
+        event->ignore();
+        return;
+    }
+    m_unloaded = true;
+    Form_Unload();
+    event->accept();
+}
+
+void frmVLM::Form_Unload()
+{
+    CreateDriverCarFiles();
+    SaveWindowSettings(*this);
+}
+
+QString frmVLM::GetCountry(short intIndex, ImageControl* ctlImage, bool blnNationality, bool blnTooltips)
+{
+    return ::GetCountry(intIndex, ctlImage, blnNationality, blnTooltips);
+}
+
+void frmVLM::tabVLM_Click(int)
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        switch (tabVLM->currentIndex()) {
+        case 0:
+            DescriptionNormalView(*this);
+            break;
+        case 2:
+            RunConnectToInternet(*this);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void frmVLM::cmd_Click(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::CmdClick, index); });
+}
+
+void frmVLM::chk_Click(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::ChkClick, index); });
+}
+
+void frmVLM::cbo_Click(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        CloseDropDown(cbo[index]);
+        Dispatch(*this, VlmEvent::CboClick, index);
+    });
+}
+
+void frmVLM::cbo_DropDown(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { CloseDropDown(cbo[index]); });
+}
+
+void frmVLM::cbo_KeyDown(int index, int keyCode, int)
+{
+    Trap(ReportStyle::HandlerError, [&] { ComboResetKey(cbo[index], keyCode); });
+}
+
+void frmVLM::cbo_KeyPress(int index, int& keyAscii)
+{
+    Trap(ReportStyle::HandlerError, [&] { ComboTypeAhead(cbo[index], keyAscii); });
+    keyAscii = 0;
+}
+
+void frmVLM::cbo_LostFocus(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { CloseDropDown(cbo[index]); });
+}
+
+void frmVLM::dir_Change(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::DirChange, index); });
+}
+
+void frmVLM::dir_Click(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::DirClick, index); });
+}
+
+void frmVLM::drv_Change(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::DrvChange, index); });
+}
+
+void frmVLM::txt_DblClick(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::TxtDblClick, index); });
+}
+
+void frmVLM::txt_KeyPress(int index, int& keyAscii)
+{
+    if (index == 0)
+        FolderNameKeyFilter(keyAscii);
+}
+
+void frmVLM::txt_LostFocus(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { TrimTextBox(txt[index]); });
+}
+
+void frmVLM::txt_MouseUp(int index)
+{
+    if (index == 2)
+        DeselectTextBox(txt[index]);
+}
+
+void frmVLM::lst_DblClick(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::LstDblClick, index); });
+}
+
+void frmVLM::pic_Click(int index)
+{
+    Trap(ReportStyle::HandlerError, [&] { Dispatch(*this, VlmEvent::PicClick, index); });
 }

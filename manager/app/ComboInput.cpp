@@ -1,0 +1,100 @@
+#include "ComboInput.h"
+
+#include <QLineEdit>
+
+ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setMaxVisibleItems(12);
+    // With a placeholder the box chooses nothing when its first entry is
+    // added, as the classic control does; an editable box never paints it.
+    setPlaceholderText(QStringLiteral(" "));
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            emit Click();
+    });
+}
+
+int ComboBox::SelStart() const
+{
+    const QLineEdit* edit = lineEdit();
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+int ComboBox::SelLength() const
+{
+    return int(lineEdit()->selectedText().size());
+}
+
+void ComboBox::setSelection(int start, int length)
+{
+    QLineEdit* edit = lineEdit();
+    if (length > 0)
+        edit->setSelection(start, length);
+    else
+        edit->setCursorPosition(start);
+}
+
+void ComboBox::setText(const QString& text)
+{
+    if (currentIndex() != -1)
+        setCurrentIndex(-1);
+    setEditText(text);
+}
+
+void ComboBox::showPopup()
+{
+    emit DropDown();
+    QComboBox::showPopup();
+}
+
+int VbKeyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return VbKey::Backspace;
+    case Qt::Key_Left:
+        return VbKey::Left;
+    case Qt::Key_F2:
+        return VbKey::F2;
+    default:
+        return 0;
+    }
+}
+
+int FindString(const QComboBox* box, const QString& text)
+{
+    for (int i = 0; i < box->count(); ++i) {
+        if (box->itemText(i).startsWith(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+void CloseDropDown(QComboBox* box)
+{
+    box->hidePopup();
+}
+
+void ComboResetKey(ComboBox* box, int keyCode)
+{
+    if (keyCode == VbKey::F2 || keyCode == VbKey::Backspace || keyCode == VbKey::Left)
+        box->setCurrentIndex(0);
+}
+
+void ComboTypeAhead(ComboBox* box, int& keyAscii)
+{
+    const QString typed = QString(QChar(char16_t(keyAscii)));
+    keyAscii = 0;
+    const QString text = box->currentText();
+    const QString search =
+        (box->SelLength() == 0 ? text : text.left(box->SelStart())) + typed;
+    const int idx = FindString(box, search);
+    if (idx == -1)
+        return;
+    box->setCurrentIndex(idx);
+    const int start = int(search.size());
+    box->setSelection(start, int(box->currentText().size()) - start);
+}

@@ -1,0 +1,81 @@
+// The one dispatch table of the main window. A row whose operation belongs to
+// a subsystem that is not in the program yet does nothing; the subsystem
+// wires its row when it lands.
+#include "Dispatch.h"
+
+#include "ComboInput.h"
+#include "InstallationSwitch.h"
+#include "frmVLM.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "roster/CarNumber.h"
+#include "roster/DriverList.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <iterator>
+
+namespace {
+using E = VlmEvent;
+
+// clang-format off
+const DispatchRow kDispatchTable[] = {
+    // event           index  operation                          action
+    {E::CmdClick,      0, "SaveCarFolderChanges",              [](frmVLM&, int) { /* car folders: not wired yet */ }},
+    {E::CmdClick,      1, "AddSelectedItem",                   [](frmVLM&, int) { /* add-on install: not wired yet */ }},
+    {E::CmdClick,      2, "ShowURLEditor",                     [](frmVLM&, int) { /* URL editor and category page: not wired yet */ }},
+    {E::CmdClick,      3, "EnterRemoveMode",                   [](frmVLM&, int) { /* remove mode: not wired yet */ }},
+    {E::CmdClick,      4, "RemoveAddOn",                       [](frmVLM&, int) { /* add-on removal: not wired yet */ }},
+    {E::CmdClick,      5, "ShowAddMode",                       [](frmVLM&, int) { /* back to add mode: not wired yet */ }},
+    {E::CmdClick,      6, "SaveCarNumber, ReadPackage",        [](frmVLM& f, int) { SaveCarNumber(f); RunReadPackage(f); }},
+    {E::CmdClick,      7, "SwitchInstallation",                [](frmVLM& f, int) { SwitchInstallation(f); }},
+
+    {E::ChkClick,      0, "UpdateCarFolderOptions",            [](frmVLM&, int) { /* car folders: not wired yet */ }},
+    {E::ChkClick,      1, "FillCategories",                    [](frmVLM&, int) { /* add-on finder: not wired yet */ }},
+    {E::ChkClick,      2, "ShowPackageItem(no, yes)",          [](frmVLM&, int) { /* add-on preview: not wired yet */ }},
+    {E::ChkClick,      3, "nothing",                           [](frmVLM&, int) {}},
+
+    {E::CboClick,      0, "CategoryPage when connected",       [](frmVLM&, int) { /* add-on finder: not wired yet */ }},
+    {E::CboClick,      1, "ShowPackageItem(yes, txt(3) empty)",[](frmVLM&, int) { /* add-on preview: not wired yet */ }},
+    {E::CboClick,      2, "ShowInstalledAddOn",                [](frmVLM&, int) { /* add-on preview: not wired yet */ }},
+    {E::CboClick,      3, "ListInstalledAddOns",               [](frmVLM&, int) { /* add-on listing: not wired yet */ }},
+    {E::CboClick,      4, "ShowDriverDetails",                 [](frmVLM& f, int) { ShowDriverDetails(f); }},
+    {E::CboClick,      5, "enable Save Car Number",            [](frmVLM& f, int) { f.cmd[6]->setEnabled(!f.blnFillingNumbers); }},
+
+    {E::DirChange,     0, "ReadPackage",                       [](frmVLM& f, int) { RunReadPackage(f); }},
+    {E::DirClick,      0, "ReadPackage",                       [](frmVLM& f, int) { RunReadPackage(f); }},
+
+    {E::DrvChange,    -1, "folder list follows its drive",     [](frmVLM& f, int i) { f.dir[i]->setPath(f.drv[i]->Drive()); }},
+
+    {E::TxtDblClick,   2, "ToggleDescriptionView",             [](frmVLM& f, int) { ToggleDescriptionView(f); }},
+    {E::LstDblClick,   0, "ToggleTeamDriversView",             [](frmVLM& f, int) { ToggleTeamDriversView(f); }},
+
+    {E::PicClick,     -1, "ConnectToInternet, ShowBrowser(help)", [](frmVLM& f, int) { RunConnectToInternet(f); /* help page browser: not wired yet */ }},
+};
+// clang-format on
+}
+
+void RunReadPackage(frmVLM&)
+{
+    // ReadPackage: add-on preview, not wired yet.
+}
+
+void RunConnectToInternet(frmVLM&)
+{
+    // ConnectToInternet: add-on finder, not wired yet.
+}
+
+const DispatchRow* FindDispatchRow(VlmEvent event, int index)
+{
+    for (const DispatchRow& row : kDispatchTable) {
+        if (row.event == event && (row.index == index || row.index == -1))
+            return &row;
+    }
+    return nullptr;
+}
+
+void Dispatch(frmVLM& form, VlmEvent event, int index)
+{
+    if (const DispatchRow* row = FindDispatchRow(event, index))
+        row->action(form, index);
+}

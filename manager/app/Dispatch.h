@@ -1,0 +1,36 @@
+#pragma once
+// The main window's dispatch: each control event, by control array and
+// index, runs one named operation of the subsystem that owns it.
+class frmVLM;
+
+enum class VlmEvent {
+    CmdClick,
+    ChkClick,
+    CboClick,
+    DirChange,
+    DirClick,
+    DrvChange,
+    TxtDblClick,
+    LstDblClick,
+    PicClick,
+};
+
+struct DispatchRow
+{
+    VlmEvent event;
+    int index;             // -1: any index of the array
+    const char* operation; // what the row runs, for readers and tests
+    void (*action)(frmVLM& form, int index);
+};
+
+// Runs the row of an event and index; an event without a row does nothing.
+void Dispatch(frmVLM& form, VlmEvent event, int index);
+
+// The row that an event and index run, or nullptr.
+const DispatchRow* FindDispatchRow(VlmEvent event, int index);
+
+// Operations of other subsystems that the window also runs outside the table
+// (at load, on a page switch, after an installation switch). Each is a
+// one-line entry in Dispatch.cpp.
+void RunReadPackage(frmVLM& form);       // add-mode package preview
+void RunConnectToInternet(frmVLM& form); // the add-on finder's first use

@@ -1,0 +1,46 @@
+#include "TextInput.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace {
+QString trimBlanks(const QString& s)
+{
+    qsizetype a = 0;
+    qsizetype b = s.size();
+    while (a < b && s[a] == QLatin1Char(' '))
+        ++a;
+    while (b > a && s[b - 1] == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+}
+
+void FolderNameKeyFilter(int& keyAscii)
+{
+    const int c = keyAscii;
+    const bool pass = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+        || c == 8 || c == 95;
+    if (!pass)
+        keyAscii = 0;
+}
+
+QString TextOf(const QPlainTextEdit* box)
+{
+    return box->toPlainText();
+}
+
+void TrimTextBox(QPlainTextEdit* box)
+{
+    const QString text = box->toPlainText();
+    const QString trimmed = trimBlanks(text);
+    if (trimmed != text)
+        box->setPlainText(trimmed);
+}
+
+void DeselectTextBox(QPlainTextEdit* box)
+{
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(0);
+    box->setTextCursor(cursor);
+}

@@ -1,0 +1,228 @@
+// Creation and placement of the main window's controls. Geometry is in twips.
+#include "ComboInput.h"
+#include "ImageControl.h"
+#include "frmVLM.h"
+#include "platform/DirListBox.h"
+#include "platform/DriveListBox.h"
+#include "platform/Twips.h"
+#include "resources/StringTable.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+// Size of every page's frame, and of the window around the tab control.
+constexpr int PageWidth = 9135;
+constexpr int PageHeight = 6990;
+constexpr int Margin = 90;
+
+template <class W>
+W* place(W* w, int left, int top, int width, int height)
+{
+    Twips::setGeometry(w, left, top, width, height);
+    return w;
+}
+
+QFrame* makeFrame(QWidget* parent)
+{
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::NoFrame);
+    return frame;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPlainTextEdit* makeTextBox(QWidget* parent, bool multiLine)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setTabChangesFocus(true);
+    if (!multiLine) {
+        box->setLineWrapMode(QPlainTextEdit::NoWrap);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        box->document()->setDocumentMargin(2);
+        // Typed characters are the only way in: no paste menu, no drops.
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+        box->setAcceptDrops(false);
+    } else {
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    return box;
+}
+
+// The shadowed "Tarnell2" title: a grey label slightly right of and below a white one.
+void makeTitle(QWidget* parent, QLabel*& shadow, QLabel*& title, int left, int top)
+{
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPointSize(17);
+    font.setBold(true);
+    font.setItalic(true);
+    shadow = place(makeLabel(parent, QStringLiteral("Tarnell2")), left + 30, top + 30, 1800, 480);
+    title = place(makeLabel(parent, QStringLiteral("Tarnell2")), left, top, 1800, 480);
+    for (QLabel* l : {shadow, title})
+        l->setFont(font);
+    shadow->setStyleSheet(QStringLiteral("color: #404040;"));
+    title->setStyleSheet(QStringLiteral("color: #ffffff;"));
+}
+
+QFont classicFont()
+{
+    const QString classic = QStringLiteral("MS Sans Serif");
+    QFont font;
+    if (QFontDatabase::families().contains(classic, Qt::CaseInsensitive))
+        font = QFont(classic);
+    else
+        font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+}
+
+void frmVLM::BuildControls()
+{
+    setFont(classicFont());
+    tabVLM = new QTabWidget(this);
+    QWidget* pages[4];
+    for (QWidget*& page : pages)
+        page = new QWidget;
+
+    // --- Page 0 "Cars / Accessories": fra(5), with fra(2) (add) and fra(1) (remove) sharing one area.
+    fra[5] = place(makeFrame(pages[0]), 0, 0, PageWidth, PageHeight);
+    fra[2] = place(makeFrame(fra[5]), 180, 90, 8775, 3960);
+    fra[1] = place(makeFrame(fra[5]), 180, 90, 8775, 3960);
+    fra[1]->setVisible(false);
+
+    // The inner add frame: package folder, badge, model list, car number and buttons.
+    fra[3] = place(makeFrame(fra[2]), 0, 0, 5280, 3960);
+    drv[0] = place(new DriveListBox(fra[3]), 0, 0, 2190, 315);
+    dir[0] = place(new DirListBox(fra[3]), 0, 375, 2190, 1965);
+    img[0] = place(new ImageControl(fra[3]), 2310, 30, 2475, 2100);
+    pic[1] = place(new QLabel(fra[3]), 4800, 30, 480, 465);
+    chk[2] = place(new QCheckBox(QStringLiteral("Excl. Generic"), fra[3]), 0, 2430, 2190, 255);
+    chk[2]->setChecked(true);
+    txt[3] = place(makeTextBox(fra[3], true), 0, 2730, 2190, 1230);
+    makeTitle(fra[3], lbl[4], lbl[5], 2310, 2190);
+    lbl[17] = place(makeLabel(fra[3], QStringLiteral("Zarvo")), 4200, 2340, 1080, 255);
+    lbl[17]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl[12] = place(makeLabel(fra[3], QStringLiteral("Car Number")), 2310, 2835, 1095, 255);
+    cbo[5] = place(new ComboBox(fra[3]), 3405, 2805, 735, 315);
+    cmd[6] = place(makeButton(fra[3], QStringLiteral("Save Car Number")), 2310, 3225, 2970, 345);
+    cmd[6]->setEnabled(false);
+    cmd[3] = place(makeButton(fra[3], QStringLiteral("Remove Mode...")), 2310, 3615, 1440, 345);
+    cmd[1] = place(makeButton(fra[3], QStringLiteral("Add Files")), 3840, 3615, 1440, 345);
+
+    // The right-hand side of the add frame: items, description, team drivers, driver.
+    cbo[1] = place(new ComboBox(fra[2]), 5400, 30, 3360, 315);
+    txt[2] = place(makeTextBox(fra[2], true), 5400, 420, 3360, 915);
+    lst[0] = place(new QListWidget(fra[2]), 5400, 1410, 3375, 840);
+    cbo[4] = place(new ComboBox(fra[2]), 5400, 2805, 2490, 315);
+    img[3] = place(new ImageControl(fra[2]), 7965, 2707, 795, 510);
+    txt[2]->setToolTip(LoadResString(109));
+    lst[0]->setToolTip(LoadResString(109));
+
+    // Remove mode.
+    lbl[7] = place(makeLabel(fra[1], QStringLiteral("Team")), 0, 0, 2190, 255);
+    cbo[3] = place(new ComboBox(fra[1]), 0, 285, 2190, 315);
+    lbl[8] = place(makeLabel(fra[1], QStringLiteral("Files")), 0, 765, 2190, 255);
+    cbo[2] = place(new ComboBox(fra[1]), 0, 1050, 2190, 315);
+    img[2] = place(new ImageControl(fra[1]), 2310, 30, 2475, 2100);
+    pic[0] = place(new QLabel(fra[1]), 4800, 30, 480, 465);
+    makeTitle(fra[1], lbl[10], lbl[11], 2310, 2190);
+    cmd[5] = place(makeButton(fra[1], QStringLiteral("Add Mode...")), 2310, 3615, 1440, 345);
+    cmd[4] = place(makeButton(fra[1], QStringLiteral("Remove Files")), 3840, 3615, 1440, 345);
+    lbl[9] = place(makeLabel(fra[1], QStringLiteral("Files Description")), 5400, 0, 3360, 255);
+    txt[1] = place(makeTextBox(fra[1], true), 5400, 285, 3375, 3675);
+
+    // Shared by both modes: the picture of the item or add-on.
+    img[1] = place(new ImageControl(fra[5]), 180, 4170, 8775, 2730);
+    lbl[6] = place(makeLabel(fra[5], QStringLiteral("(Picture Not Produced for this Version)")), 180, 5400, 8775, 255);
+    lbl[6]->setAlignment(Qt::AlignCenter);
+    lbl[6]->setVisible(false);
+
+    // --- Page 1 "Car Folders": fra(0).
+    fra[0] = place(makeFrame(pages[1]), 0, 0, PageWidth, PageHeight);
+    lbl[0] = place(makeLabel(fra[0], QStringLiteral("Destination for Current GPL Car Folder")), 180, 120, 4200, 255);
+    drv[2] = place(new DriveListBox(fra[0]), 180, 405, 4200, 315);
+    dir[2] = place(new DirListBox(fra[0]), 180, 780, 4200, 3330);
+    lbl[1] = place(makeLabel(fra[0], QStringLiteral("Folder That is to Become GPL Car Folder")), 4755, 120, 4200, 255);
+    drv[1] = place(new DriveListBox(fra[0]), 4755, 405, 4200, 315);
+    dir[1] = place(new DirListBox(fra[0]), 4755, 780, 4200, 3330);
+    lbl[2] = place(makeLabel(fra[0], QStringLiteral("New Name for Current Car Folder")), 180, 4380, 4200, 255);
+    txt[0] = place(makeTextBox(fra[0], false), 180, 4665, 4200, 345);
+    opt[0] = place(new QRadioButton(QStringLiteral("Move"), fra[0]), 4755, 4710, 1200, 255);
+    opt[1] = place(new QRadioButton(QStringLiteral("Copy"), fra[0]), 6000, 4710, 1200, 255);
+    opt[1]->setChecked(true);
+    chk[0] = place(new QCheckBox(QStringLiteral("DELETE CURRENT CAR FOLDER!"), fra[0]), 180, 5310, 4200, 255);
+    lbl[3] = place(makeLabel(fra[0], QStringLiteral("*** CURRENT CAR FOLDER WILL BE DELETED! ***")), 180, 5670, 8775, 255);
+    lbl[3]->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    lbl[3]->setVisible(false);
+    cmd[0] = place(makeButton(fra[0], QStringLiteral("Save")), 7515, 6405, 1440, 405);
+
+    // --- Page 2 "Find Add-Ons": fra(4).
+    fra[4] = place(makeFrame(pages[2]), 0, 0, PageWidth, PageHeight);
+    cbo[0] = place(new ComboBox(fra[4]), 180, 120, 3600, 315);
+    chk[1] = place(new QCheckBox(QStringLiteral("Show Add-ons Only"), fra[4]), 3960, 150, 2250, 255);
+    chk[3] = place(new QCheckBox(QStringLiteral("Tarnell Compatible Only"), fra[4]), 3960, 450, 2250, 255);
+    chk[3]->setVisible(false);
+    cmd[2] = place(makeButton(fra[4], QStringLiteral("Update URL")), 7515, 90, 1440, 375);
+    cmd[2]->setToolTip(QStringLiteral(" Reset these Values to Original Game Defaults "));
+    webArea = place(new QFrame(fra[4]), 180, 585, 8775, 6315);
+    static_cast<QFrame*>(webArea)->setFrameShape(QFrame::StyledPanel);
+    static_cast<QFrame*>(webArea)->setFrameShadow(QFrame::Sunken);
+    auto* webLayout = new QVBoxLayout(webArea);
+    webLayout->setContentsMargins(0, 0, 0, 0);
+
+    // --- Page 3 "GPL Directory": fra(6), the explanation in fra(7).
+    fra[6] = place(makeFrame(pages[3]), 0, 0, PageWidth, PageHeight);
+    fra[7] = place(new QFrame(fra[6]), 180, 180, 8775, 735);
+    fra[7]->setFrameShape(QFrame::Box);
+    fra[7]->setFrameShadow(QFrame::Sunken);
+    lbl[14] = place(makeLabel(fra[7], QStringLiteral("Use this Page to Point Velmora at an alternative GPL Installation")),
+                    120, 90, 8535, 555);
+    lbl[14]->setAlignment(Qt::AlignCenter);
+    QFont bold = lbl[14]->font();
+    bold.setBold(true);
+    lbl[14]->setFont(bold);
+    lbl[15] = place(makeLabel(fra[6], QStringLiteral("Current GPL Installation Used by Velmora")), 180, 1200, 8775, 255);
+    lbl[13] = place(makeLabel(fra[6], QString()), 180, 1485, 8775, 345);
+    lbl[13]->setFrameShape(QFrame::Panel);
+    lbl[13]->setFrameShadow(QFrame::Sunken);
+    lbl[16] = place(makeLabel(fra[6], QStringLiteral("Alternate GPL Installation to be Used by Velmora")), 180, 2130, 8775, 255);
+    drv[3] = place(new DriveListBox(fra[6]), 180, 2415, 4200, 315);
+    dir[3] = place(new DirListBox(fra[6]), 180, 2790, 4200, 4020);
+    cmd[7] = place(makeButton(fra[6], QStringLiteral("Save")), 7515, 6405, 1440, 405);
+
+    const char* const captions[] = {"Cars / Accessories", "Car Folders", "Find Add-Ons", "GPL Directory"};
+    for (int i = 0; i < 4; ++i) {
+        Twips::resize(pages[i], PageWidth, PageHeight);
+        pages[i]->setMinimumSize(pages[i]->size());
+        tabVLM->addTab(pages[i], QString::fromLatin1(captions[i]));
+    }
+    // The pages keep their size: the tab control is the page plus its tab row and frame.
+    const QSize tabSize(Twips::toPixels(PageWidth) + 4,
+                        Twips::toPixels(PageHeight) + tabVLM->tabBar()->sizeHint().height() + 4);
+    tabVLM->setGeometry(Twips::toPixels(Margin), Twips::toPixels(Margin), tabSize.width(), tabSize.height());
+    setFixedSize(tabSize.width() + 2 * Twips::toPixels(Margin), tabSize.height() + 2 * Twips::toPixels(Margin));
+}

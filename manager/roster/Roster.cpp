@@ -1,0 +1,105 @@
+#include "Roster.h"
+
+#include "TeamTable.h"
+#include "app/Globals.h"
+#include "app/IniRoutines.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
+
+#include <cmath>
+
+QString DriverSection(int driverNumber)
+{
+    return QStringLiteral("driver_") + QString::number(driverNumber);
+}
+
+short ToInteger(const QString& value)
+{
+    const QString v = value.trimmed();
+    bool ok = false;
+    // Plain decimal only: sign, digits, an optional fraction.
+    static const auto isDecimal = [](const QString& s) {
+        qsizetype i = 0;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+            ++i;
+        bool digits = false;
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+            ++i;
+            digits = true;
+        }
+        if (i < s.size() && s[i] == QLatin1Char('.')) {
+            ++i;
+            while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+                ++i;
+                digits = true;
+            }
+        }
+        return digits && i == s.size();
+    };
+    if (!isDecimal(v))
+        throw VbError(VbErr::TypeMismatch);
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        throw VbError(VbErr::TypeMismatch);
+    const double r = std::nearbyint(d); // the default rounding is half to even
+    if (r < -32768.0 || r > 32767.0)
+        throw VbError(6, QStringLiteral("Overflow"));
+    return short(r);
+}
+
+QString TeamCarFolder(int teamNumber)
+{
+    const TeamRow* row = TeamByNumber(teamNumber);
+    if (!row)
+        return QString();
+    return strGPLFolder + QStringLiteral("cars\\cars67\\") + row->folder() + QLatin1Char('\\');
+}
+
+QString DriverCarFileBase(const QString& lastName, const QString& carNumber)
+{
+    return lastName.left(3) + carNumber + QLatin1Char('a');
+}
+
+bool IsPlainFileNamePart(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':') || c.unicode() < 32)
+            return false;
+    }
+    return true;
+}
+
+void CreateDriverCarFiles()
+{
+    Trap(ReportStyle::HandlerError, [] {
+        const FileSystem fs;
+        const QString roster = strGPLFolder + QStringLiteral("driver.ini");
+        for (int n = 1; n <= DriverCount; ++n) {
+            const QString section = DriverSection(n);
+            const short team = ToInteger(ReadIniValue(section, QStringLiteral("team_number"), roster));
+            const QString carNumber = ReadIniValue(section, QStringLiteral("car_number"), roster);
+            const QString lastName = ReadIniValue(section, QStringLiteral("last_name"), roster);
+            const TeamRow* row = TeamByNumber(team);
+            if (!row)
+                continue;
+            // The roster's texts become file names here: one that could leave
+            // the team folder is never used as a path.
+            if (!IsPlainFileNamePart(carNumber) || !IsPlainFileNamePart(lastName.left(3)))
+                continue;
+            const QString folder = TeamCarFolder(team);
+            const QString standard = folder + row->prefix() + carNumber;
+            const QString own = folder + DriverCarFileBase(lastName, carNumber);
+            // A failed copy is reported and the next driver follows.
+            Trap(ReportStyle::HandlerError, [&] {
+                if (fs.FileExists(own + QStringLiteral(".3do"))) {
+                    if (!fs.FileExists(own + QStringLiteral(".mip")))
+                        fs.CopyFile(standard + QStringLiteral(".mip"), own + QStringLiteral(".mip"), false);
+                } else if (fs.FileExists(standard + QStringLiteral(".3do"))) {
+                    fs.CopyFile(standard + QStringLiteral(".3do"), own + QStringLiteral(".3do"), false);
+                    if (!fs.FileExists(own + QStringLiteral(".mip")))
+                        fs.CopyFile(standard + QStringLiteral(".mip"), own + QStringLiteral(".mip"), false);
+                }
+            });
+        }
+    });
+}

@@ -1,0 +1,19 @@
+#include "AddOnPrompts.h"
+
+#include "dialogs/Dialogs.h"
+
+void DialogPrompts::tell(const QString& message, int widthTwips, int heightTwips)
+{
+    ShowMessage(message, widthTwips, heightTwips);
+}
+
+bool DialogPrompts::ask(const QString& message, int widthTwips, int heightTwips, const QString& yesTooltip,
+                        const QString& noTooltip)
+{
+    return AskYesNo(message, widthTwips, heightTwips, yesTooltip, noTooltip);
+}
+
+QString DialogPrompts::chooseTeam()
+{
+    return ChooseTeam();
+}

@@ -1,0 +1,31 @@
+#include "InstalledAddOns.h"
+
+#include "PackageFormat.h"
+#include "platform/FileSystem.h"
+#include "platform/VbError.h"
+#include "roster/TeamTable.h"
+
+QString TeamFolderAtListPosition(int position)
+{
+    for (const TeamRow& row : TeamTable)
+        if (row.ListPosition == position)
+            return row.folder();
+    return QString();
+}
+
+void ListInstalledAddOnNames(const QString& teamFolderPath, QStringList& names)
+{
+    const FileSystem fs;
+    const QStringList files = fs.GetFiles(teamFolderPath);
+    if (fs.FileExists(teamFolderPath + QLatin1Char('\\') + AddOnFiles::CarMarker))
+        names.append(AddOnFiles::CompleteCar);
+    constexpr int kPrefix = 8; // "zarvacc_"
+    constexpr int kExtension = 5; // ".zarv"
+    for (const QString& f : files) {
+        if (!f.startsWith(AddOnFiles::RecordPrefix, Qt::CaseSensitive))
+            continue;
+        if (f.size() < kPrefix + kExtension)
+            throw VbError(VbErr::InvalidCall);
+        names.append(f.mid(kPrefix, f.size() - kPrefix - kExtension));
+    }
+}

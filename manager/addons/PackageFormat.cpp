@@ -1,0 +1,214 @@
+#include "PackageFormat.h"
+
+#include "app/Globals.h"
+#include "app/IniRoutines.h"
+#include "app/clsIniFile.h"
+#include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
+#include "roster/TeamTable.h"
+
+namespace {
+BackupClock::Source& clockSource()
+{
+    static BackupClock::Source source;
+    return source;
+}
+
+constexpr int kReadBuffer = 250; // as every INI read of the program
+
+const QString kJustAdded = QStringLiteral("just added");
+
+// Reads a record through a value source that follows ReadIniValue's rules.
+template <class Read>
+RecordReading readRecord(Read&& read)
+{
+    RecordReading r;
+    r.standard = read(QStringLiteral("standardfile"), QStringLiteral("standard"));
+    for (int k = 1;; ++k) {
+        const QString f = read(QStringLiteral("accessories"), QStringLiteral("file") + QString::number(k)).toLower();
+        if (f == QLatin1String("not found!"))
+            break;
+        r.entries.append({f, read(QStringLiteral("accessories"), f).toLower()});
+    }
+    return r;
+}
+}
+
+QString AddOnFiles::Record(const QString& itemName)
+{
+    return RecordPrefix + itemName + QStringLiteral(".zarv");
+}
+
+QString AddOnFiles::Description(const QString& itemName)
+{
+    return QStringLiteral("zarvdesc_") + itemName + QStringLiteral(".zarv");
+}
+
+QString AddOnFiles::Bitmap(const QString& itemName)
+{
+    return QStringLiteral("zarvbmp_") + itemName + QStringLiteral(".bmp");
+}
+
+QString AddOnFiles::Jpeg(const QString& itemName)
+{
+    return QStringLiteral("zarvjpg_") + itemName + QStringLiteral(".jpg");
+}
+
+bool AddOnFiles::IsItemPicture(const QString& fileName)
+{
+    const QString lower = fileName.toLower();
+    return lower == ItemBitmap || lower == ItemJpeg;
+}
+
+QString TeamFolderFromName(const QString& team)
+{
+    const TeamRow* row = TeamByNumber(TeamNumberFromFolder(team));
+    return row ? row->folder() : QString();
+}
+
+QString FilePrefixOfFolder(const QString& teamFolder)
+{
+    const TeamRow* row = TeamByNumber(TeamNumberFromFolder(teamFolder));
+    return row ? row->prefix() : QString();
+}
+
+QString TeamFolderPath(const QString& teamFolder)
+{
+    return strGPLFolder + QStringLiteral("cars\\cars67\\") + teamFolder;
+}
+
+bool IsTeamDataFile(const QString& fileName, const QString& teamFolder)
+{
+    return fileName.toLower() == teamFolder.toLower() + QStringLiteral(".dat");
+}
+
+QString ItemKey(const QString& itemName)
+{
+    return itemName.toLower().remove(QLatin1Char(' '));
+}
+
+ItemKindValue ItemKind(const QString& descriptorPath, const QString& itemName)
+{
+    const QString kind = ReadIniValue(QStringLiteral("files"), ItemKey(itemName), descriptorPath).toLower();
+    return kind == QLatin1String("accessory") ? ItemKindValue::Accessory : ItemKindValue::CompleteCar;
+}
+
+bool IsSafeName(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    bool onlyDots = true;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(':'))
+            return false;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return false;
+        if (c != QLatin1Char('.'))
+            onlyDots = false;
+    }
+    return !onlyDots;
+}
+
+QString DateStamp(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return QString::number(d.day()) + QString::number(d.month()) + QString::number(d.year())
+        + QString::number(t.hour()) + QString::number(t.minute()) + QString::number(t.second());
+}
+
+QDateTime BackupClock::now()
+{
+    return clockSource() ? clockSource()() : QDateTime::currentDateTime();
+}
+
+BackupClock::Scoped::Scoped(Source source) : m_previous(std::move(clockSource()))
+{
+    clockSource() = std::move(source);
+}
+
+BackupClock::Scoped::~Scoped()
+{
+    clockSource() = std::move(m_previous);
+}
+
+QString BackupParent(BackupPurpose purpose)
+{
+    return strGPLFolder
+        + (purpose == BackupPurpose::Car ? QStringLiteral("cars\\replacedcars\\")
+                                         : QStringLiteral("cars\\replacedaccessories\\"));
+}
+
+QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder)
+{
+    const FileSystem fs;
+    const QString stamp = DateStamp(BackupClock::now());
+    const QString parent = BackupParent(purpose);
+    QString folder;
+    if (!fs.FolderExists(parent)) {
+        fs.CreateFolder(parent);
+        folder = parent + teamFolder + stamp + QLatin1Char('\\');
+    } else {
+        // Records made once the parent exists carry this spelling; it is the
+        // same folder on the game's file system.
+        const QString spelled = purpose == BackupPurpose::Car
+            ? parent
+            : strGPLFolder + QStringLiteral("cars\\replacedAccessories\\");
+        const QString base = spelled + teamFolder + stamp;
+        QString candidate = base;
+        for (int n = 1; fs.FolderExists(candidate) || fs.FileExists(candidate); ++n)
+            candidate = base + QString::number(n);
+        folder = candidate + QLatin1Char('\\');
+    }
+    fs.CreateFolder(folder);
+    return folder;
+}
+
+QStringList RecordLines(const AccessoryRecord& record)
+{
+    QStringList lines;
+    if (record.standard) {
+        lines << QStringLiteral("[standardfile]") << QStringLiteral("standard = ") + *record.standard << QString();
+    }
+    lines << QStringLiteral("[accessories]");
+    int k = 1;
+    for (const RecordEntry& e : record.entries) {
+        lines << QStringLiteral("file") + QString::number(k++) + QStringLiteral(" = ") + e.fileName;
+        lines << e.fileName + (e.replaced ? QStringLiteral(" = replaced existing") : QStringLiteral(" = just added"));
+    }
+    return lines;
+}
+
+RecordReading ReadAccessoryRecord(const QString& recordPath)
+{
+    return readRecord([&](const QString& section, const QString& key) {
+        return ReadIniValue(section, key, recordPath);
+    });
+}
+
+RecordReading ReadAccessoryRecordText(const QStringList& lines)
+{
+    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return readRecord([&](const QString& section, const QString& key) {
+        return CleanIniValue(PrivateProfile::GetStringFromText(text, section, key, kNotFound, kReadBuffer));
+    });
+}
+
+std::optional<QString> FirstUnfaithfulEntry(const AccessoryRecord& record)
+{
+    const RecordReading back = ReadAccessoryRecordText(RecordLines(record));
+    const auto& want = record.entries;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+        if (i >= back.entries.size())
+            return want[i].fileName;
+        const auto& [name, state] = back.entries[i];
+        if (name != want[i].fileName.toLower() || (state == kJustAdded) == want[i].replaced)
+            return want[i].fileName;
+    }
+    if (back.entries.size() != want.size())
+        return back.entries[want.size()].first;
+    // A restore reads the standard folder back as it was written.
+    if (record.standard && back.standard != *record.standard)
+        return *record.standard;
+    return std::nullopt;
+}

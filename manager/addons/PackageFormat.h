@@ -1,0 +1,113 @@
+#pragma once
+// The on-disk formats of add-ons: the package descriptor, the files an
+// installation leaves in a team folder, the accessory install record and the
+// dated backup folders under cars\. Every name here is compared without
+// regard to letter case, as the game's file system does.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace AddOnFiles {
+inline const QString Descriptor = QStringLiteral("zarvcar.zarv");
+inline const QString CarMarker = QStringLiteral("zarvcardesc.zarv");
+inline const QString CarBitmap = QStringLiteral("zarvcarbmp.bmp");
+inline const QString CarJpeg = QStringLiteral("zarvcarjpg.jpg");
+inline const QString ItemBitmap = QStringLiteral("zarv.bmp");
+inline const QString ItemJpeg = QStringLiteral("zarv.jpg");
+inline const QString RecordPrefix = QStringLiteral("zarvacc_");
+inline const QString CompleteCar = QStringLiteral("Complete Car");
+inline const QString NoDescriptionLine = QStringLiteral("DO NOT DELETE OR MOVE THIS FOLDER");
+
+QString Record(const QString& itemName);      // zarvacc_<item>.zarv
+QString Description(const QString& itemName); // zarvdesc_<item>.zarv
+QString Bitmap(const QString& itemName);      // zarvbmp_<item>.bmp
+QString Jpeg(const QString& itemName);        // zarvjpg_<item>.jpg
+
+// "zarv.bmp" or "zarv.jpg" in any case: pictures of an item, never installed as files.
+bool IsItemPicture(const QString& fileName);
+}
+
+// The team folder of a package's team text ("cooper" and "coventry" both give
+// "coventry"), or empty text when the text names no team.
+QString TeamFolderFromName(const QString& team);
+// The file prefix of a team folder ("lot" for "lotus"), or empty text.
+QString FilePrefixOfFolder(const QString& teamFolder);
+// strGPLFolder + "cars\cars67\" + folder, without a final "\".
+QString TeamFolderPath(const QString& teamFolder);
+// The team's own data file (lotus.dat in lotus), which is never part of a car.
+bool IsTeamDataFile(const QString& fileName, const QString& teamFolder);
+
+// The item's name in lower case with every space removed: its kind key.
+QString ItemKey(const QString& itemName);
+
+enum class ItemKindValue { CompleteCar, Accessory };
+// Accessory when the descriptor's kind value lower-cases to "accessory";
+// anything else, a missing key included, is a complete car.
+ItemKindValue ItemKind(const QString& descriptorPath, const QString& itemName);
+
+// A name from outside (an item name, a team value, a file name listed in a
+// record or found in a package) that may become one component of a path:
+// not empty, no separator or drive colon, no control character, not made of dots only.
+bool IsSafeName(const QString& name);
+
+// Day, month, year, hour, minute, second run together, none padded.
+QString DateStamp(const QDateTime& when);
+
+// The clock the backup folders are named by; tests set their own.
+namespace BackupClock {
+using Source = std::function<QDateTime()>;
+QDateTime now();
+class Scoped
+{
+public:
+    explicit Scoped(Source source);
+    ~Scoped();
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+private:
+    Source m_previous;
+};
+}
+
+enum class BackupPurpose { Car, Accessory };
+// Parent folder of the backups of a purpose, as first created.
+QString BackupParent(BackupPurpose purpose);
+// Names and creates a new backup folder under cars\replacedcars\ or
+// cars\replacedaccessories\; returns its full path ending in "\". Throws VbError.
+QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder);
+
+// The accessory install record.
+struct RecordEntry
+{
+    QString fileName;  // as on disk in the item folder
+    bool replaced = false; // "replaced existing" rather than "just added"
+};
+
+struct AccessoryRecord
+{
+    std::optional<QString> standard; // with a value: the [standardfile] block is written
+    QList<RecordEntry> entries;
+};
+
+// The record's lines, without line ends, in the order they are written.
+QStringList RecordLines(const AccessoryRecord& record);
+
+// An entry as the removal reads it back: the file name and the state, both lower-cased.
+struct RecordReading
+{
+    QString standard; // the value of "standard", not lower-cased; "Not Found!" when missing
+    QList<std::pair<QString, QString>> entries;
+};
+
+// Reads a record through the INI rules, exactly as a removal does.
+RecordReading ReadAccessoryRecord(const QString& recordPath);
+// The same reading of record lines held in memory.
+RecordReading ReadAccessoryRecordText(const QStringList& lines);
+// The first file name that would not read back as written (a name the INI
+// rules would cut, a name that collides with a numbering key, ...), or
+// nothing when the whole record reads back faithfully.
+std::optional<QString> FirstUnfaithfulEntry(const AccessoryRecord& record);

@@ -1,0 +1,376 @@
+// Installing package items: the complete car with its backup, the accessory
+// cases A, B, C and the refusal, and everything refused before any change.
+#include "AddOnTestSupport.h"
+
+#include "ModalRecorder.h"
+#include "addons/AddOnMessages.h"
+#include "addons/Installer.h"
+#include "addons/PackageReader.h"
+#include "resources/StringTable.h"
+
+#include <QMessageBox>
+
+namespace {
+const QString kStamp = QStringLiteral("5320021479");
+
+// The record as the installer must write it: the header block, then two
+// lines per file in the item folder's listing order, pictures left out.
+QByteArray ExpectedRecord(const std::optional<QString>& standard, const QString& itemHost,
+                          const QMap<QString, bool>& replaced)
+{
+    QByteArray out;
+    if (standard)
+        out += "[standardfile]\r\nstandard = " + standard->toLatin1() + "\r\n\r\n";
+    out += "[accessories]\r\n";
+    int k = 1;
+    for (const QString& f : QDir(itemHost).entryList(QDir::Files, QDir::Unsorted)) {
+        if (AddOnFiles::IsItemPicture(f))
+            continue;
+        out += "file" + QByteArray::number(k++) + " = " + f.toLatin1() + "\r\n";
+        out += f.toLatin1() + (replaced.value(f) ? " = replaced existing\r\n" : " = just added\r\n");
+    }
+    return out;
+}
+}
+
+class InstallTest : public AddOnTest
+{
+protected:
+    InstallOutcome install(const QString& packageFolder, const QString& item)
+    {
+        return InstallPackageItem(packageFolder, item, prompts);
+    }
+    QString record(const QString& team, const QString& item) const
+    {
+        return teamPath(team) + QLatin1Char('\\') + AddOnFiles::Record(item);
+    }
+    BackupClock::Scoped clock{FixedTime};
+};
+
+TEST_F(InstallTest, CompleteCarMovesTheOldCarToABackupAndKeepsTheDatFile)
+{
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    const Tree before = teamTree(QStringLiteral("lotus"));
+
+    ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(121)});
+
+    // The old car, without lotus.dat, is in the backup folder, byte for byte.
+    const Tree backup = Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars\\lotus") + kStamp));
+    EXPECT_EQ(backup, Without(before, {QStringLiteral("lotus.dat")}));
+
+    const Tree after = teamTree(QStringLiteral("lotus"));
+    EXPECT_EQ(after.value(QStringLiteral("lotus.dat")), before.value(QStringLiteral("lotus.dat")));
+    EXPECT_EQ(after.value(QStringLiteral("zarvcardesc.zarv")), *LotusPackage().items[0].description);
+    EXPECT_EQ(after.value(QStringLiteral("zarvcarbmp.bmp")), TinyBitmap(0x1b5e20));
+    QStringList expected{"lotus.dat", "zarvcardesc.zarv", "zarvcarbmp.bmp"};
+    const PackageSpec spec = LotusPackage();
+    for (const PackageFile& f : spec.items[0].files) {
+        if (f.name == QLatin1String("zarv.bmp"))
+            continue;
+        expected.append(f.name);
+        EXPECT_EQ(after.value(f.name), f.bytes) << f.name.toStdString();
+    }
+    expected.sort();
+    EXPECT_EQ(after.keys(), expected);
+}
+
+TEST_F(InstallTest, CarIntoAFolderWithOnlyItsDatFileMakesNoBackup)
+{
+    for (const QString& f : QDir(teamHost(QStringLiteral("lotus"))).entryList(QDir::Files))
+        if (f != QLatin1String("lotus.dat"))
+            QFile::remove(teamHost(QStringLiteral("lotus")) + QLatin1Char('/') + f);
+    ASSERT_EQ(install(package(QStringLiteral("lotus"), LotusPackage()), QStringLiteral("Complete Lotus")),
+              InstallOutcome::Installed);
+    EXPECT_FALSE(game.exists(kGame + QStringLiteral("\\cars\\replacedcars")));
+}
+
+TEST_F(InstallTest, CarBringingTheTeamDatFileLeavesTheGamesOwn)
+{
+    PackageSpec spec = LotusPackage();
+    spec.items[0].files.append({QStringLiteral("LOTUS.DAT"), "package data"});
+    const QByteArray dat = read(teamPath(QStringLiteral("lotus")) + QStringLiteral("\\lotus.dat"));
+    ASSERT_EQ(install(package(QStringLiteral("lotus"), spec), QStringLiteral("Complete Lotus")),
+              InstallOutcome::Installed);
+    EXPECT_EQ(read(teamPath(QStringLiteral("lotus")) + QStringLiteral("\\lotus.dat")), dat);
+    EXPECT_FALSE(teamTree(QStringLiteral("lotus")).contains(QStringLiteral("LOTUS.DAT")));
+}
+
+TEST_F(InstallTest, SecondAddOnCarReplacesTheFirstWithoutBackupAndTheEarlierBackupStays)
+{
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
+    ASSERT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
+    const Tree backups = Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars")));
+
+    // Another Lotus, with no description and no picture.
+    PackageItemSpec car{QStringLiteral("Lotus 33"), QStringLiteral("car"),
+                        {{QStringLiteral("lot33.3do"), "shape 33"}, {QStringLiteral("lot33.mip"), "texture 33"}},
+                        std::nullopt, std::nullopt};
+    ASSERT_EQ(install(package(QStringLiteral("lotus33"), {QStringLiteral("LOTUS"), {car}}), QStringLiteral("Lotus 33")),
+              InstallOutcome::Installed);
+
+    EXPECT_EQ(Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars"))), backups);
+    const Tree after = teamTree(QStringLiteral("lotus"));
+    EXPECT_EQ(after.keys(), (QStringList{"lot33.3do", "lot33.mip", "lotus.dat", "zarvcardesc.zarv"}));
+    EXPECT_EQ(after.value(QStringLiteral("zarvcardesc.zarv")), QByteArray("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
+}
+
+TEST_F(InstallTest, CaseAMarksFilesKeptInThePackagesCarFolder)
+{
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
+    const Tree before = gameTree();
+    ASSERT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
+    EXPECT_EQ(prompts.messages().last(), LoadResString(119));
+
+    EXPECT_EQ(read(record(QStringLiteral("lotus"), QStringLiteral("Wheel Pack"))),
+              ExpectedRecord(lotus + QStringLiteral("\\complete lotus"), game.host(lotus + QStringLiteral("\\Wheel Pack")),
+                             {{QStringLiteral("lotwheel.mip"), true}, {QStringLiteral("lot10.mip"), true}}));
+    // Nothing backed up: the package's car folder holds the originals.
+    EXPECT_FALSE(game.exists(kGame + QStringLiteral("\\cars\\replacedaccessories")));
+    const Tree after = teamTree(QStringLiteral("lotus"));
+    EXPECT_EQ(after.value(QStringLiteral("zarvdesc_Wheel Pack.zarv")), *LotusPackage().items[1].description);
+    EXPECT_EQ(after.value(QStringLiteral("zarvjpg_Wheel Pack.jpg")), TinyJpeg(0x303030));
+    EXPECT_FALSE(after.contains(QStringLiteral("zarvbmp_Wheel Pack.bmp")));
+    EXPECT_NE(before, gameTree());
+}
+
+TEST_F(InstallTest, CaseAWhoseCarFolderDiffersFromTheTeamFolderBacksUp)
+{
+    // Another package's car is installed: the Lotus package's car folder
+    // would restore the wrong files, so what is overwritten is backed up.
+    PackageItemSpec other{QStringLiteral("Other Lotus"), QStringLiteral("car"),
+                          {{QStringLiteral("lot10.mip"), "other car's texture"}}, std::nullopt, std::nullopt};
+    ASSERT_EQ(install(package(QStringLiteral("other"), {QStringLiteral("lotus"), {other}}), QStringLiteral("Other Lotus")),
+              InstallOutcome::Installed);
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    ASSERT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
+
+    const QString backup = kGame + QStringLiteral("\\cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
+    EXPECT_EQ(read(record(QStringLiteral("lotus"), QStringLiteral("Wheel Pack"))),
+              ExpectedRecord(backup, game.host(lotus + QStringLiteral("\\Wheel Pack")),
+                             {{QStringLiteral("lot10.mip"), true}}));
+    EXPECT_EQ(read(backup + QStringLiteral("lot10.mip")), QByteArray("other car's texture"));
+}
+
+TEST_F(InstallTest, CaseBBacksUpWhatItOverwritesAndWritesTheRecordInCaseCForm)
+{
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
+    const QByteArray carMirror = read(teamPath(QStringLiteral("lotus")) + QStringLiteral("\\lotmirr.mip"));
+    // Mirrors on its own: item 1 is an accessory, so there is no standard folder.
+    const QString mirrors = package(QStringLiteral("mirrors"), {QStringLiteral("lotus"), {LotusPackage().items[2]}});
+    ASSERT_EQ(install(mirrors, QStringLiteral("Mirrors")), InstallOutcome::Installed);
+
+    const QString backup = kGame + QStringLiteral("\\cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
+    EXPECT_EQ(read(record(QStringLiteral("lotus"), QStringLiteral("Mirrors"))),
+              ExpectedRecord(backup, game.host(mirrors + QStringLiteral("\\Mirrors")),
+                             {{QStringLiteral("lotmirr.mip"), true}}));
+    EXPECT_EQ(Snapshot(game.host(backup)), (Tree{{QStringLiteral("lotmirr.mip"), carMirror}}));
+    // No description file in the package: none is written.
+    EXPECT_FALSE(teamTree(QStringLiteral("lotus")).contains(QStringLiteral("zarvdesc_Mirrors.zarv")));
+}
+
+TEST_F(InstallTest, CaseBWithNothingOverwrittenWritesAPlainRecord)
+{
+    ASSERT_EQ(install(package(QStringLiteral("lotus"), LotusPackage()), QStringLiteral("Complete Lotus")),
+              InstallOutcome::Installed);
+    prompts.teams = {QStringLiteral("Lotus")};
+    const QString any = package(QStringLiteral("any"), AnyTeamPackage());
+    ASSERT_EQ(install(any, QStringLiteral("Racing Mirrors")), InstallOutcome::Installed);
+    EXPECT_EQ(read(record(QStringLiteral("lotus"), QStringLiteral("Racing Mirrors"))),
+              ExpectedRecord(std::nullopt, game.host(any + QStringLiteral("\\Racing Mirrors")), {}));
+    EXPECT_FALSE(game.exists(kGame + QStringLiteral("\\cars\\replacedaccessories")));
+}
+
+TEST_F(InstallTest, CaseCBacksUpTheTeamFolderFilesItReplaces)
+{
+    const QString brabham = package(QStringLiteral("brabham"), CarSecondPackage());
+    const QByteArray original = read(teamPath(QStringLiteral("brabham")) + QStringLiteral("\\bra1.mip"));
+    ASSERT_EQ(install(brabham, QStringLiteral("Brabham Decals")), InstallOutcome::Installed);
+
+    // The parent is new, so the record carries its first spelling.
+    const QString backup = kGame + QStringLiteral("\\cars\\replacedaccessories\\brabham") + kStamp + QLatin1Char('\\');
+    EXPECT_EQ(read(record(QStringLiteral("brabham"), QStringLiteral("Brabham Decals"))),
+              ExpectedRecord(backup, game.host(brabham + QStringLiteral("\\Brabham Decals")),
+                             {{QStringLiteral("bra1.mip"), true}}));
+    EXPECT_EQ(Snapshot(game.host(backup)), (Tree{{QStringLiteral("bra1.mip"), original}}));
+
+    // Again within the same second: the first installation's copies are
+    // backed up under the counter and the parent's other spelling.
+    ASSERT_EQ(install(brabham, QStringLiteral("Brabham Decals")), InstallOutcome::Installed);
+    const QString second = kGame + QStringLiteral("\\cars\\replacedAccessories\\brabham") + kStamp + QStringLiteral("1\\");
+    EXPECT_EQ(read(record(QStringLiteral("brabham"), QStringLiteral("Brabham Decals"))),
+              ExpectedRecord(second, game.host(brabham + QStringLiteral("\\Brabham Decals")),
+                             {{QStringLiteral("bra1.mip"), true}, {QStringLiteral("decals.mip"), true}}));
+}
+
+TEST_F(InstallTest, CaseCWithoutOverlapWritesNoStandardBlock)
+{
+    prompts.teams = {QStringLiteral("Ferrari")};
+    const QString any = package(QStringLiteral("any"), AnyTeamPackage());
+    ASSERT_EQ(install(any, QStringLiteral("Racing Mirrors")), InstallOutcome::Installed);
+    EXPECT_EQ(read(record(QStringLiteral("ferrari"), QStringLiteral("Racing Mirrors"))),
+              ExpectedRecord(std::nullopt, game.host(any + QStringLiteral("\\Racing Mirrors")), {}));
+    EXPECT_FALSE(game.exists(kGame + QStringLiteral("\\cars\\replacedaccessories")));
+    EXPECT_EQ(read(teamPath(QStringLiteral("ferrari")) + QStringLiteral("\\zarvbmp_Racing Mirrors.bmp")),
+              TinyBitmap(0x8080ff));
+}
+
+TEST_F(InstallTest, CaseCOverAFolderHoldingOnlyItsDatFileBacksThatFileUp)
+{
+    for (const QString& f : QDir(teamHost(QStringLiteral("eagle"))).entryList(QDir::Files))
+        if (f != QLatin1String("eagle.dat"))
+            QFile::remove(teamHost(QStringLiteral("eagle")) + QLatin1Char('/') + f);
+    const QByteArray dat = read(teamPath(QStringLiteral("eagle")) + QStringLiteral("\\eagle.dat"));
+    PackageItemSpec data{QStringLiteral("Eagle Data"), QStringLiteral("accessory"),
+                         {{QStringLiteral("Eagle.dat"), "tuned data"}}, std::nullopt, std::nullopt};
+    ASSERT_EQ(install(package(QStringLiteral("eagle"), {QStringLiteral("eagle"), {data}}), QStringLiteral("Eagle Data")),
+              InstallOutcome::Installed);
+    const QString backup = kGame + QStringLiteral("\\cars\\replacedaccessories\\eagle") + kStamp + QLatin1Char('\\');
+    EXPECT_EQ(read(backup + QStringLiteral("eagle.dat")), dat);
+    EXPECT_EQ(read(teamPath(QStringLiteral("eagle")) + QStringLiteral("\\eagle.dat")), QByteArray("tuned data"));
+}
+
+TEST_F(InstallTest, AccessoryForACarThatIsNotInstalledIsRefused)
+{
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    const Tree before = gameTree();
+    EXPECT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Refused);
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_EQ(prompts.told[0].message, LoadResString(120));
+    EXPECT_EQ(prompts.told[0].width, 4500);
+    EXPECT_EQ(prompts.told[0].height, 2000);
+    EXPECT_EQ(gameTree(), before);
+}
+
+TEST_F(InstallTest, NumberingSkipsThePictureWhateverTheListingOrder)
+{
+    // zarv.bmp written first, between and last.
+    for (int at = 0; at < 3; ++at) {
+        QList<PackageFile> files{{QStringLiteral("one.mip"), "1"}, {QStringLiteral("two.mip"), "2"}};
+        files.insert(at, {QStringLiteral("zarv.bmp"), TinyBitmap(0xff0000)});
+        PackageItemSpec item{QStringLiteral("Pack%1").arg(at), QStringLiteral("accessory"), files, std::nullopt,
+                             std::nullopt};
+        const QString folder = package(item.name, {QStringLiteral("ferrari"), {item}});
+        ASSERT_EQ(install(folder, item.name), InstallOutcome::Installed);
+        const QByteArray text = read(record(QStringLiteral("ferrari"), item.name));
+        EXPECT_TRUE(text.contains("file1 = ") && text.contains("file2 = ")) << text.constData();
+        EXPECT_FALSE(text.contains("file3") || text.contains("zarv.bmp")) << text.constData();
+    }
+}
+
+TEST_F(InstallTest, CooperFromTheDescriptorOrTheChooserInstallsIntoCoventry)
+{
+    PackageItemSpec item{QStringLiteral("Cooper Mirrors"), QStringLiteral("accessory"),
+                         {{QStringLiteral("covmirr.mip"), "mirror"}}, std::nullopt, std::nullopt};
+    ASSERT_EQ(install(package(QStringLiteral("cooper"), {QStringLiteral("cooper"), {item}}), item.name),
+              InstallOutcome::Installed);
+    EXPECT_TRUE(game.exists(record(QStringLiteral("coventry"), item.name)));
+
+    prompts.teams = {QStringLiteral("Cooper")};
+    ASSERT_EQ(install(package(QStringLiteral("any"), AnyTeamPackage()), QStringLiteral("Racing Mirrors")),
+              InstallOutcome::Installed);
+    EXPECT_EQ(prompts.chooserShown, 1);
+    EXPECT_TRUE(game.exists(record(QStringLiteral("coventry"), QStringLiteral("Racing Mirrors"))));
+}
+
+TEST_F(InstallTest, ATeamThatMatchesNothingEndsSilently)
+{
+    const Tree before = gameTree();
+    // No team key at all.
+    PackageSpec noKey = LotusPackage();
+    noKey.team.reset();
+    EXPECT_EQ(install(package(QStringLiteral("nokey"), noKey), QStringLiteral("Complete Lotus")), InstallOutcome::NoTeam);
+    // The chooser's text names no team.
+    prompts.teams = {QStringLiteral("Tyrrell")};
+    EXPECT_EQ(install(package(QStringLiteral("any"), AnyTeamPackage()), QStringLiteral("Racing Mirrors")),
+              InstallOutcome::NoTeam);
+    EXPECT_EQ(prompts.chooserShown, 1);
+    EXPECT_TRUE(prompts.told.isEmpty());
+    EXPECT_EQ(gameTree(), before);
+}
+
+TEST_F(InstallTest, UnsafeNamesAreRefusedWithNothingWritten)
+{
+    const QString folder = package(QStringLiteral("bad"), LotusPackage());
+    // A file whose name holds a separator (possible on this host) inside the item folder.
+    QFile evil(game.host(folder + QStringLiteral("\\Mirrors")) + QStringLiteral("/..\\..\\driver.ini"));
+    ASSERT_TRUE(evil.open(QIODevice::WriteOnly));
+    evil.write("not a roster");
+    evil.close();
+    const Tree before = gameTree();
+    const struct { const char* item; const char* team; const char* named; } cases[] = {
+        {"..", "lotus", ".."},
+        {"..\\..\\Mirrors", "lotus", "..\\..\\Mirrors"},
+        {"a/b", "lotus", "a/b"},
+        {"C:Wheel Pack", "lotus", "C:Wheel Pack"},
+        {"Wheel\tPack", "lotus", "Wheel\tPack"},
+        {"Wheel Pack", "..\\lotus", "..\\lotus"},
+        {"Mirrors", "", "..\\..\\driver.ini"},
+    };
+    for (const auto& c : cases) {
+        prompts.told.clear();
+        prompts.teams = {QStringLiteral("Lotus")};
+        EXPECT_EQ(InstallAddOn(true, QString::fromLatin1(c.team), folder + QLatin1Char('\\') + QLatin1String(c.item),
+                               QString::fromLatin1(c.item), QString(), folder, prompts),
+                  InstallOutcome::Refused)
+            << c.item;
+        ASSERT_EQ(prompts.told.size(), 1) << c.item;
+        EXPECT_TRUE(prompts.told[0].message.contains(QLatin1String(c.named))) << prompts.told[0].message.toStdString();
+        EXPECT_EQ(gameTree(), before) << c.item;
+    }
+}
+
+TEST_F(InstallTest, FileNamesTheRecordCannotHoldAreRefusedWithNothingWritten)
+{
+    for (const char* name : {"file1", "a=b.mip", "note;old.txt", "[x].mip", " lead.mip"}) {
+        PackageItemSpec item{QStringLiteral("Odd"), QStringLiteral("accessory"),
+                             {{QStringLiteral("lot10.mip"), "x"}, {QString::fromLatin1(name), "y"}}, std::nullopt,
+                             std::nullopt};
+        const QString folder = package(QStringLiteral("odd"), {QStringLiteral("lotus"), {item}});
+        const Tree before = gameTree();
+        prompts.told.clear();
+        EXPECT_EQ(install(folder, QStringLiteral("Odd")), InstallOutcome::Refused) << name;
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_TRUE(prompts.told[0].message.contains(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(gameTree(), before) << name;
+        QDir(game.host(folder)).removeRecursively();
+    }
+}
+
+TEST_F(InstallTest, AddFilesWithNoItemIsRefused)
+{
+    const QString folder = package(QStringLiteral("lotus"), LotusPackage());
+    const Tree before = gameTree();
+    EXPECT_EQ(install(folder, QString()), InstallOutcome::Refused);
+    EXPECT_EQ(prompts.messages(), QStringList{AddOnMessages::NoItem()});
+    EXPECT_EQ(gameTree(), before);
+}
+
+TEST_F(InstallTest, MessagesShowWithTheNormalPointerAndBusyComesBack)
+{
+    BusyPointer::set(true);
+    prompts.teams = {QStringLiteral("Cooper")};
+    ASSERT_EQ(install(package(QStringLiteral("any"), AnyTeamPackage()), QStringLiteral("Racing Mirrors")),
+              InstallOutcome::Installed);
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_FALSE(prompts.told[0].busyWhileShown);
+    EXPECT_TRUE(BusyPointer::isBusy());
+}
+
+TEST_F(InstallTest, AMissingItemFolderFailsWithTheCriticalReportBeforeAnyChange)
+{
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    QDir(game.host(lotus + QStringLiteral("\\Complete Lotus"))).removeRecursively();
+    const Tree before = gameTree();
+    ModalRecorder rec;
+    EXPECT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Failed);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("76 Path not found"));
+    EXPECT_EQ(rec.shown[0].icon, int(QMessageBox::Critical));
+    EXPECT_EQ(rec.shown[0].caption, QStringLiteral("Velmora"));
+    EXPECT_TRUE(prompts.told.isEmpty());
+    EXPECT_EQ(gameTree(), before);
+}

@@ -23,10 +23,16 @@ QString TrimBlanks(const QString& text)
 
 QFont DialogFont(double pointSize)
 {
+    // The text boxes were measured for MS Sans Serif. Where it is missing, a sans-serif
+    // of Arial's widths keeps the texts inside their boxes (the wider default sans-serif
+    // of many systems pushes the team chooser's question onto a third line); failing
+    // that, the system's sans-serif.
     static const QString family = [] {
-        const QString classic = QStringLiteral("MS Sans Serif");
-        if (QFontDatabase::families().contains(classic, Qt::CaseInsensitive))
-            return classic;
+        const QStringList families = QFontDatabase::families();
+        for (const char* name : {"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo"}) {
+            if (families.contains(QLatin1String(name), Qt::CaseInsensitive))
+                return QString::fromLatin1(name);
+        }
         QFont sans;
         sans.setStyleHint(QFont::SansSerif);
         return sans.defaultFamily();

@@ -8,7 +8,8 @@ class QKeyEvent;
 // Blanks removed from both ends; other white space stays, as the classic Trim does.
 QString TrimBlanks(const QString& text);
 
-// "MS Sans Serif" where the system has it, else the system's sans-serif, at the given size.
+// "MS Sans Serif" where the system has it, else a sans-serif of the same widths
+// (Arial's), else the system's sans-serif; at the given size.
 QFont DialogFont(double pointSize);
 
 // An image control: shows a picture at its own size and raises Click and DblClick.

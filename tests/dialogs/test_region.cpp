@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 const QRgb White = qRgb(255, 255, 255);
@@ -40,6 +41,11 @@ struct RegionCase
     long keyAfter;     // the caller's variable afterwards
     QList<QRect> expected;
 };
+
+void PrintTo(const RegionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RegionScan : public ::testing::TestWithParam<RegionCase> {};
 

@@ -118,8 +118,11 @@ TEST_F(ShapedControl, HelpBookLosesItsWhiteBackground)
         for (int x = 0; x < pixels.width(); ++x)
             notWhite += (pixels.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
 
+    // The main window shapes its help buttons while they are still hidden.
+    book->hide();
     long key = 0;
     const std::optional<QRegion> region = RegionFromPicture(book, key);
+    book->show();
     ASSERT_TRUE(region.has_value());
     EXPECT_EQ(key, 0xFFFFFF);
     qint64 area = 0;

@@ -1,0 +1,81 @@
+#include "frmBrowser.h"
+
+#include "finder/WebBrowser.h"
+#include "platform/ErrorReport.h"
+#include "platform/Twips.h"
+#include "resources/Pictures.h"
+
+#include <QResizeEvent>
+#include <cmath>
+#include <memory>
+
+frmBrowser::frmBrowser() : QWidget(nullptr, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    Twips::resize(this, 5160, 3690);
+    web = new WebBrowser(this);
+    Form_Resize();
+}
+
+void frmBrowser::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Form_Load();
+}
+
+void frmBrowser::Form_Load()
+{
+    setWindowIcon(AppIcon());
+    setWindowTitle(QStringLiteral(" Zarvo's  Tarnell  v%1.%2.%3  - Browser")
+                       .arg(VELMORA_VERSION_MAJOR)
+                       .arg(VELMORA_VERSION_MINOR)
+                       .arg(VELMORA_VERSION_PATCH));
+    web->Navigate(m_url);
+}
+
+void frmBrowser::Form_Resize()
+{
+    // A minimised window keeps the view as it was.
+    if (isMinimized())
+        return;
+    web->setGeometry(0, 0, width(), height());
+}
+
+void frmBrowser::showEvent(QShowEvent* event)
+{
+    Load();
+    QWidget::showEvent(event);
+}
+
+void frmBrowser::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmBrowser::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Coming back from minimised, the view takes up the window's size again.
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void ShowBrowser(const QString& address, int left, int top, int width, int height, bool maximise)
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        auto browser = std::make_unique<frmBrowser>();
+        browser->setURL(address);
+        // Loaded before it is shown, so that a failure while loading lands here
+        // and no half-made window appears.
+        browser->Load();
+        browser->show();
+        frmBrowser* shown = browser.release();
+        Twips::setGeometry(shown, int(std::lround(left * 1.1)), int(std::lround(top * 1.1)), width,
+                           height);
+        if (maximise)
+            shown->showMaximized();
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A sizable window holding a web view that opens one address. Any number can
+// be open at once, beside the main window; each lives until the user closes it.
+#include <QVariant>
+#include <QWidget>
+
+class WebBrowser;
+
+class frmBrowser : public QWidget
+{
+    Q_OBJECT
+
+public:
+    frmBrowser();
+
+    // The address opened when the window loads; any value, kept as text.
+    void setURL(const QVariant& sValue) { m_url = sValue.toString(); }
+    QString URL() const { return m_url; }
+
+    // Runs the load steps (icon, caption, navigation) once; showing the window loads it.
+    void Load();
+
+    WebBrowser* web = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void Form_Load();
+    void Form_Resize();
+
+    QString m_url;
+    bool m_loaded = false;
+};
+
+// Opens a new browser window on the address at 1.1 times the given left and
+// top, with the given size (twips), maximised if asked, and returns at once.
+// Failures show the standard error report; a window already shown stays open.
+void ShowBrowser(const QString& address, int left, int top, int width, int height, bool maximise);

@@ -1,0 +1,83 @@
+#include "AddOnFinder.h"
+
+#include "CategoryTable.h"
+#include "WebBrowser.h"
+#include "app/Globals.h"
+#include "dialogs/Dialogs.h"
+#include "dialogs/frmBrowser.h"
+#include "dialogs/frmURL.h"
+#include "platform/ErrorReport.h"
+#include "platform/Twips.h"
+#include "resources/StringTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QWidget>
+
+QString HelpPageAddress()
+{
+    // A web address takes "/", whatever the host's path separator.
+    return strSiteURL + QStringLiteral("/velmorahelpcontents.htm");
+}
+
+AddOnFinder::AddOnFinder(const FinderControls& controls, QObject* parent)
+    : QObject(parent), m_c(controls)
+{
+}
+
+void AddOnFinder::FillCategories()
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        {
+            // Emptying and refilling is no choice of the user's; only the
+            // final selection below counts as one.
+            const QSignalBlocker quiet(m_c.cbo0);
+            m_c.cbo0->clear();
+            m_c.cbo0->addItems(CategoryNames(m_c.chk1->isChecked()));
+            m_c.cbo0->setCurrentIndex(-1);
+        }
+        m_c.cbo0->setCurrentIndex(0);
+    });
+}
+
+void AddOnFinder::ConnectToInternet()
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        if (*m_c.blnConnected)
+            return;
+        *m_c.blnConnected = true;
+        FillCategories();
+        // The page is asked for once more, as the first selection already did.
+        OpenSelectedCategory();
+        ShowMessage(LoadResString(106) + QStringLiteral("\n\n") + LoadResString(107), 7000, 2000);
+        m_c.window->setWindowTitle(m_c.window->windowTitle() + LoadResString(108));
+    });
+}
+
+void AddOnFinder::OpenSelectedCategory()
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        if (*m_c.blnConnected)
+            m_c.web0->Navigate(CategoryPage(m_c.cbo0->currentText()));
+    });
+}
+
+void AddOnFinder::UpdateURL()
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        const QString before = strSiteURL;
+        ShowURLEditor();
+        if (strSiteURL != before)
+            m_c.web0->Navigate(CategoryPage(m_c.cbo0->currentText()));
+    });
+}
+
+void AddOnFinder::ShowOnlineHelp()
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        ConnectToInternet();
+        const QRect place = Twips::geometry(m_c.window);
+        ShowBrowser(HelpPageAddress(), place.left(), place.top(), place.width(), place.height(), false);
+    });
+}

@@ -1,0 +1,83 @@
+// Browser windows: placement, caption, independence and the view's size.
+#include "FinderSupport.h"
+#include "LoopbackSite.h"
+
+#include "dialogs/frmBrowser.h"
+#include "platform/Twips.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BrowserTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { CloseBrowserWindows(); }
+
+    LoopbackSite site;
+};
+
+TEST_F(BrowserTest, OpensAtOnePointOneTimesTheCallersPlaceWithItsSize)
+{
+    ShowBrowser(site.address("/help.htm"), 1500, 1000, 9600, 7200, false);
+    const QList<frmBrowser*> windows = BrowserWindows();
+    ASSERT_EQ(windows.size(), 1);
+    frmBrowser* browser = windows[0];
+    EXPECT_EQ(Twips::geometry(browser), QRect(1650, 1100, 9600, 7200));
+    EXPECT_FALSE(browser->isMaximized());
+    EXPECT_EQ(browser->windowTitle(), " Zarvo's  Tarnell  v1.0.0  - Browser");
+    EXPECT_FALSE(browser->windowIcon().isNull());
+    // The view fills the window.
+    EXPECT_EQ(browser->web->geometry(), browser->rect());
+}
+
+TEST_F(BrowserTest, TheMaximiseFlagMaximises)
+{
+    ShowBrowser(site.address("/help.htm"), 0, 0, 5160, 3690, true);
+    ASSERT_EQ(BrowserWindows().size(), 1);
+    EXPECT_TRUE(BrowserWindows()[0]->isMaximized());
+}
+
+TEST_F(BrowserTest, TwoCallsOpenTwoIndependentWindows)
+{
+    ShowBrowser(site.address("/one.htm"), 1500, 1000, 6000, 4500, false);
+    ShowBrowser(site.address("/two.htm"), 3000, 2000, 6000, 4500, false);
+    QList<frmBrowser*> windows = BrowserWindows();
+    ASSERT_EQ(windows.size(), 2);
+    std::sort(windows.begin(), windows.end(),
+              [](frmBrowser* a, frmBrowser* b) { return a->URL() < b->URL(); });
+    ASSERT_TRUE(WaitForPage(windows[1]->web, "/two.htm"));
+    EXPECT_EQ(windows[1]->web->view()->title(), LoopbackSite::titleFor("/two.htm"));
+
+    // Closing one leaves the other open and working.
+    QPointer<frmBrowser> closed = windows[0];
+    closed->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    ASSERT_EQ(BrowserWindows(), QList<frmBrowser*>{windows[1]});
+    windows[1]->web->Navigate(site.address("/three.htm"));
+    ASSERT_TRUE(WaitForPage(windows[1]->web, "/three.htm"));
+}
+
+TEST_F(BrowserTest, AMinimisedWindowKeepsItsViewSize)
+{
+    ShowBrowser(site.address("/help.htm"), 0, 0, 6000, 4500, false);
+    ASSERT_EQ(BrowserWindows().size(), 1);
+    frmBrowser* browser = BrowserWindows()[0];
+    const QSize before = browser->web->size();
+
+    browser->setWindowState(Qt::WindowMinimized);
+    ASSERT_TRUE(browser->isMinimized());
+    browser->resize(120, 40);
+    EXPECT_EQ(browser->web->size(), before);
+
+    // Restored, the view follows the window again.
+    browser->setWindowState(Qt::WindowNoState);
+    browser->resize(500, 400);
+    EXPECT_EQ(browser->web->size(), QSize(500, 400));
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,13 +60,21 @@ protected:
             return textEvent(index, event);
         case TextView:
             if (event->type() == QEvent::MouseButtonRelease)
-                m_form.txt_MouseUp(index);
-            else if (event->type() == QEvent::MouseButtonDblClick)
-                m_form.txt_DblClick(index);
+                return afterControl(watched, event, [&] { m_form.txt_MouseUp(index); });
+            if (event->type() == QEvent::MouseButtonDblClick)
+                return afterControl(watched, event, [&] { m_form.txt_DblClick(index); });
             return false;
         case List:
             if (event->type() == QEvent::MouseButtonDblClick)
-                m_form.lst_DblClick(index);
+                return afterControl(watched, event, [&] { m_form.lst_DblClick(index); });
+            if (event->type() == QEvent::MouseButtonRelease && m_afterListDblClick) {
+                // The release that ends a double-click must not select again.
+                m_afterListDblClick = false;
+                return afterControl(watched, event, [&] {
+                    m_form.lst[index]->setCurrentRow(-1);
+                    m_form.lst[index]->clearSelection();
+                });
+            }
             return false;
         case Picture:
             return pictureEvent(watched, index, event);
@@ -74,6 +83,23 @@ protected:
     }
 
 private:
+    // Mouse events reach the handler after the control has acted on them,
+    // as the classic events do (MouseUp follows the control's own handling).
+    template <class Handler>
+    bool afterControl(QObject* watched, QEvent* event, Handler&& handler)
+    {
+        if (m_forwarding == event)
+            return false;
+        QEvent* const previous = m_forwarding;
+        m_forwarding = event;
+        QCoreApplication::sendEvent(watched, event);
+        m_forwarding = previous;
+        if (event->type() == QEvent::MouseButtonDblClick && Kind(watched->property("vlmKind").toInt()) == List)
+            m_afterListDblClick = true;
+        handler();
+        return true;
+    }
+
     // Focus that moves to a popup or leaves the window is not a lost focus.
     static bool losesFocus(QEvent* event)
     {
@@ -152,6 +178,8 @@ private:
 
     frmVLM& m_form;
     QWidget* m_pressed = nullptr;
+    QEvent* m_forwarding = nullptr;
+    bool m_afterListDblClick = false;
 };
 
 frmVLM::frmVLM(QWidget* parent) : QWidget(parent)

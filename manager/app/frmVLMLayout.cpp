@@ -120,6 +120,7 @@ void frmVLM::BuildControls()
     dir[0] = place(new DirListBox(fra[3]), 0, 375, 2190, 1965);
     img[0] = place(new ImageControl(fra[3]), 2310, 30, 2475, 2100);
     pic[1] = place(new QLabel(fra[3]), 4800, 30, 480, 465);
+    pic[1]->setVisible(false); // until shaped at load
     chk[2] = place(new QCheckBox(QStringLiteral("Excl. Generic"), fra[3]), 0, 2430, 2190, 255);
     chk[2]->setChecked(true);
     txt[3] = place(makeTextBox(fra[3], true), 0, 2730, 2190, 1230);
@@ -149,6 +150,7 @@ void frmVLM::BuildControls()
     cbo[2] = place(new ComboBox(fra[1]), 0, 1050, 2190, 315);
     img[2] = place(new ImageControl(fra[1]), 2310, 30, 2475, 2100);
     pic[0] = place(new QLabel(fra[1]), 4800, 30, 480, 465);
+    pic[0]->setVisible(false); // until shaped at load
     makeTitle(fra[1], lbl[10], lbl[11], 2310, 2190);
     cmd[5] = place(makeButton(fra[1], QStringLiteral("Add Mode...")), 2310, 3615, 1440, 345);
     cmd[4] = place(makeButton(fra[1], QStringLiteral("Remove Files")), 3840, 3615, 1440, 345);

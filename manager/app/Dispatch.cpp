@@ -6,6 +6,8 @@
 #include "ComboInput.h"
 #include "InstallationSwitch.h"
 #include "frmVLM.h"
+#include "finder/AddOnFinder.h"
+#include "finder/FinderWiring.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
 #include "roster/CarNumber.h"
@@ -23,7 +25,7 @@ const DispatchRow kDispatchTable[] = {
     // event           index  operation                          action
     {E::CmdClick,      0, "SaveCarFolderChanges",              [](frmVLM&, int) { /* car folders: not wired yet */ }},
     {E::CmdClick,      1, "AddSelectedItem",                   [](frmVLM&, int) { /* add-on install: not wired yet */ }},
-    {E::CmdClick,      2, "ShowURLEditor",                     [](frmVLM&, int) { /* URL editor and category page: not wired yet */ }},
+    {E::CmdClick,      2, "ShowURLEditor",                     [](frmVLM& f, int) { FinderOf(f).UpdateURL(); }},
     {E::CmdClick,      3, "EnterRemoveMode",                   [](frmVLM&, int) { /* remove mode: not wired yet */ }},
     {E::CmdClick,      4, "RemoveAddOn",                       [](frmVLM&, int) { /* add-on removal: not wired yet */ }},
     {E::CmdClick,      5, "ShowAddMode",                       [](frmVLM&, int) { /* back to add mode: not wired yet */ }},
@@ -31,11 +33,11 @@ const DispatchRow kDispatchTable[] = {
     {E::CmdClick,      7, "SwitchInstallation",                [](frmVLM& f, int) { SwitchInstallation(f); }},
 
     {E::ChkClick,      0, "UpdateCarFolderOptions",            [](frmVLM&, int) { /* car folders: not wired yet */ }},
-    {E::ChkClick,      1, "FillCategories",                    [](frmVLM&, int) { /* add-on finder: not wired yet */ }},
+    {E::ChkClick,      1, "FillCategories",                    [](frmVLM& f, int) { FinderOf(f).FillCategories(); }},
     {E::ChkClick,      2, "ShowPackageItem(no, yes)",          [](frmVLM&, int) { /* add-on preview: not wired yet */ }},
     {E::ChkClick,      3, "nothing",                           [](frmVLM&, int) {}},
 
-    {E::CboClick,      0, "CategoryPage when connected",       [](frmVLM&, int) { /* add-on finder: not wired yet */ }},
+    {E::CboClick,      0, "CategoryPage when connected",       [](frmVLM& f, int) { FinderOf(f).OpenSelectedCategory(); }},
     {E::CboClick,      1, "ShowPackageItem(yes, txt(3) empty)",[](frmVLM&, int) { /* add-on preview: not wired yet */ }},
     {E::CboClick,      2, "ShowInstalledAddOn",                [](frmVLM&, int) { /* add-on preview: not wired yet */ }},
     {E::CboClick,      3, "ListInstalledAddOns",               [](frmVLM&, int) { /* add-on listing: not wired yet */ }},
@@ -50,7 +52,7 @@ const DispatchRow kDispatchTable[] = {
     {E::TxtDblClick,   2, "ToggleDescriptionView",             [](frmVLM& f, int) { ToggleDescriptionView(f); }},
     {E::LstDblClick,   0, "ToggleTeamDriversView",             [](frmVLM& f, int) { ToggleTeamDriversView(f); }},
 
-    {E::PicClick,     -1, "ConnectToInternet, ShowBrowser(help)", [](frmVLM& f, int) { RunConnectToInternet(f); /* help page browser: not wired yet */ }},
+    {E::PicClick,     -1, "ConnectToInternet, ShowBrowser(help)", [](frmVLM& f, int) { FinderOf(f).ShowOnlineHelp(); }},
 };
 // clang-format on
 }
@@ -60,9 +62,9 @@ void RunReadPackage(frmVLM&)
     // ReadPackage: add-on preview, not wired yet.
 }
 
-void RunConnectToInternet(frmVLM&)
+void RunConnectToInternet(frmVLM& form)
 {
-    // ConnectToInternet: add-on finder, not wired yet.
+    FinderOf(form).ConnectToInternet();
 }
 
 const DispatchRow* FindDispatchRow(VlmEvent event, int index)

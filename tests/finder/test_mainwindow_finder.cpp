@@ -1,0 +1,146 @@
+// The finder inside the real main window: its dispatch rows, the tab switch,
+// the help buttons, and the web engine that is not started until needed.
+#include "FinderSupport.h"
+#include "GameFixture.h"
+#include "LoopbackSite.h"
+#include "ModalRecorder.h"
+
+#include "app/ComboInput.h"
+#include "app/Globals.h"
+#include "app/frmVLM.h"
+#include "dialogs/frmBrowser.h"
+#include "dialogs/frmURL.h"
+#include "finder/AddOnFinder.h"
+#include "finder/FinderWiring.h"
+#include "platform/SettingsStore.h"
+#include "platform/Twips.h"
+#include "resources/StringTable.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+bool AnyWebViewExists()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (qobject_cast<QWebEngineView*>(widget))
+            return true;
+    }
+    return false;
+}
+
+class MainWindowFinderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A first run: "Show Add-ons Only" is stored as ticked during the load.
+        SettingsStore::remove(QStringLiteral("Zarvolab"), QStringLiteral("Velmora"),
+                              QStringLiteral("AddOnsOnly"));
+        game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
+        game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
+        strSiteURL = site.address(QStringLiteral("/zarvo"));
+        UnloadURLEditor();
+        form = std::make_unique<frmVLM>();
+        form->Load();
+        Twips::setGeometry(form.get(), 1500, 1000, Twips::width(form.get()), Twips::height(form.get()));
+    }
+    void TearDown() override
+    {
+        CloseBrowserWindows();
+        UnloadURLEditor();
+        form.reset();
+    }
+
+    WebBrowser* web() { return FinderOf(*form).web(); }
+
+    LoopbackSite site;
+    GameFixture game;
+    std::unique_ptr<frmVLM> form;
+};
+
+TEST_F(MainWindowFinderTest, TheLoadFillsTheListButStartsNoWebEngine)
+{
+    EXPECT_TRUE(form->chk[1]->isChecked());
+    EXPECT_EQ(form->cbo[0]->count(), 8);
+    EXPECT_EQ(form->cbo[0]->currentText(), "Cars / Carsets");
+    Choose(form->cbo[0], QStringLiteral("Hi-Res Skies"));
+    form->chk[1]->setChecked(false);
+    EXPECT_EQ(form->cbo[0]->count(), 18);
+
+    EXPECT_EQ(form->web[0], nullptr);
+    EXPECT_FALSE(AnyWebViewExists());
+    EXPECT_TRUE(site.requests.isEmpty());
+    EXPECT_FALSE(form->windowTitle().contains(LoadResString(108)));
+}
+
+TEST_F(MainWindowFinderTest, TheFindAddOnsTabConnectsOnceAndLoadsTheChosenCategory)
+{
+    const QString title = form->windowTitle();
+    PageLoads loads(web());
+    {
+        ModalRecorder rec;
+        form->tabVLM->setCurrentIndex(2);
+        form->tabVLM->setCurrentIndex(0);
+        form->tabVLM->setCurrentIndex(2);
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.shown[0].text, LoadResString(106) + "\n\n" + LoadResString(107));
+    }
+    EXPECT_TRUE(form->blnConnected);
+    EXPECT_EQ(form->windowTitle(), title + LoadResString(108));
+    ASSERT_NE(form->web[0], nullptr);
+    EXPECT_EQ(form->web[0], web()->view());
+    ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm"));
+
+    Choose(form->cbo[0], QStringLiteral("Hi-Res Skies"));
+    ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsSkies.htm"));
+    EXPECT_EQ(form->web[0]->title(), LoopbackSite::titleFor("/zarvo/AddOnsSkies.htm"));
+
+    // "Update URL" with a new address reloads the category there.
+    const QString moved = site.address(QStringLiteral("/moved"));
+    ModalRecorder editor([&](QDialog& dialog) {
+        auto& url = dynamic_cast<frmURL&>(dialog);
+        url.txt[0]->setText(moved);
+        emit url.img[0]->Click();
+        return url.result();
+    });
+    form->cmd[2]->click();
+    EXPECT_EQ(strSiteURL, moved);
+    ASSERT_TRUE(loads.waitFor("/moved/AddOnsSkies.htm"));
+}
+
+TEST_F(MainWindowFinderTest, HelpButtonsConnectFirstThenOpenTheHelpPageBesideTheWindow)
+{
+    QList<int> browsersAtNotice;
+    ModalRecorder rec([&](QDialog&) {
+        browsersAtNotice.append(int(BrowserWindows().size()));
+        return 0;
+    });
+    PageLoads categoryLoads(web());
+    form->pic_Click(1);
+
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(browsersAtNotice, QList<int>{0});
+    QList<frmBrowser*> browsers = BrowserWindows();
+    ASSERT_EQ(browsers.size(), 1);
+    EXPECT_EQ(Twips::geometry(browsers[0]),
+              QRect(1650, 1100, Twips::width(form.get()), Twips::height(form.get())));
+    ASSERT_TRUE(WaitForPage(browsers[0]->web, "/zarvo/velmorahelpcontents.htm"));
+    EXPECT_EQ(browsers[0]->web->view()->title(), LoopbackSite::titleFor("/zarvo/velmorahelpcontents.htm"));
+    // The page behind the finder's tab came along with the first help request.
+    ASSERT_TRUE(categoryLoads.waitFor("/zarvo/AddOnsCars.htm"));
+
+    form->pic_Click(0);
+    EXPECT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(BrowserWindows().size(), 2);
+    EXPECT_EQ(form->windowTitle().count(QStringLiteral("*** CONNECTED TO INTERNET! ***")), 1);
+}
+
+} // namespace

@@ -80,6 +80,7 @@ TEST(MainWindowLoad, LeavesTheWindowReadyWithSaveDisabledAndTheHiddenBoxHidden)
     EXPECT_EQ(f.lbl[5]->toolTip(), QStringLiteral(" About Velmora... "));
 
     // "Tarnell Compatible Only" is never shown, whichever page is on view.
+    ModalRecorder connectionNotice;
     for (int page = 0; page < 4; ++page) {
         f.tabVLM->setCurrentIndex(page);
         EXPECT_FALSE(f.chk[3]->isVisible()) << page;

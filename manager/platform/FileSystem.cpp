@@ -70,20 +70,31 @@ bool readOnly(const QString& host)
     return !(QFileInfo(host).permissions() & QFileDevice::WriteOwner);
 }
 
+// Copies one file with the source's permissions, but writable by us, as a copy
+// on the game's file system would be.
+void copyFilePlain(const QString& hostSource, const QString& hostTarget)
+{
+    std::error_code ec;
+    fs::copy_file(toStd(hostSource), toStd(hostTarget), fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        fail(ec, VbErr::PathNotFound);
+    fs::permissions(toStd(hostTarget), fs::status(toStd(hostSource)).permissions() | fs::perms::owner_write,
+                    ec);
+}
+
 // Copies one file completely or not at all: into a sibling, then renamed over.
 void copyFileAtomic(const QString& hostSource, const QString& hostTarget)
 {
     const QString temp = siblingTemp(hostTarget);
-    std::error_code ec;
-    fs::copy_file(toStd(hostSource), toStd(temp), fs::copy_options::overwrite_existing, ec);
-    if (!ec) {
-        // Give the copy the source's permissions, but writable by us, as a copy
-        // on the game's file system would be.
-        fs::permissions(toStd(temp), fs::status(toStd(hostSource)).permissions() | fs::perms::owner_write,
-                        ec);
-        ec.clear();
-        fs::rename(toStd(temp), toStd(hostTarget), ec);
+    try {
+        copyFilePlain(hostSource, temp);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(toStd(temp), ignored);
+        throw;
     }
+    std::error_code ec;
+    fs::rename(toStd(temp), toStd(hostTarget), ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(toStd(temp), ignored);
@@ -97,6 +108,48 @@ void removeTree(const QString& host)
     fs::remove_all(toStd(host), ec);
     if (ec)
         fail(ec, VbErr::PathNotFound);
+}
+
+// Copies the tree under hostSource into hostTarget. A fresh target is ours
+// alone, so its files need no write-beside step of their own.
+void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, bool overwrite,
+              const FileSystem::Progress& progress)
+{
+    qint64 files = 0;
+    qint64 bytes = 0;
+    std::error_code ec;
+    fs::create_directories(toStd(hostTarget), ec);
+    if (ec)
+        fail(ec, VbErr::PathNotFound);
+    const QDir sourceDir(hostSource);
+    QDirIterator it(hostSource, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString to = joinHost(hostTarget, sourceDir.relativeFilePath(from));
+        if (info.isDir() && !info.isSymLink()) {
+            fs::create_directories(toStd(to), ec);
+            if (ec)
+                fail(ec, VbErr::PathNotFound);
+            continue;
+        }
+        if (fresh) {
+            copyFilePlain(from, to);
+        } else {
+            if (QFileInfo::exists(to)) {
+                if (!overwrite)
+                    throw VbError(VbErr::FileExists);
+                if (readOnly(to))
+                    throw VbError(VbErr::PermissionDenied);
+            }
+            copyFileAtomic(from, to);
+        }
+        ++files;
+        bytes += info.size();
+        if (progress)
+            progress(files, bytes);
+    }
 }
 
 } // namespace
@@ -463,35 +516,24 @@ void FileSystem::CopyFolder(const QString& source, const QString& target, bool o
     if (QFileInfo(dst).isFile())
         throw VbError(VbErr::FileExists);
 
-    qint64 files = 0;
-    qint64 bytes = 0;
-    std::error_code ec;
-    fs::create_directories(toStd(dst), ec);
-    if (ec)
-        fail(ec, VbErr::PathNotFound);
-    QDirIterator it(src.host, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString to = joinHost(dst, QDir(src.host).relativeFilePath(from));
-        if (info.isDir() && !info.isSymLink()) {
-            fs::create_directories(toStd(to), ec);
+    // A new target arrives whole: the tree is copied beside it and renamed into
+    // place, so a failed copy leaves no half folder behind.
+    const bool fresh = !QFileInfo::exists(dst);
+    const QString into = fresh ? siblingTemp(dst) : dst;
+    try {
+        copyTree(src.host, into, fresh, overwrite, progress);
+        if (fresh) {
+            std::error_code ec;
+            fs::rename(toStd(into), toStd(dst), ec);
             if (ec)
                 fail(ec, VbErr::PathNotFound);
-            continue;
         }
-        if (QFileInfo::exists(to)) {
-            if (!overwrite)
-                throw VbError(VbErr::FileExists);
-            if (readOnly(to))
-                throw VbError(VbErr::PermissionDenied);
+    } catch (...) {
+        if (fresh) {
+            std::error_code ignored;
+            fs::remove_all(toStd(into), ignored); // the partial copy is ours alone
         }
-        copyFileAtomic(from, to);
-        ++files;
-        bytes += info.size();
-        if (progress)
-            progress(files, bytes);
+        throw;
     }
 }
 
@@ -525,14 +567,8 @@ void FileSystem::MoveFolder(const QString& source, const QString& target, const 
     if (ec.value() != EXDEV)
         fail(ec, VbErr::PathNotFound);
     // Another file system: copy the whole tree, and only then delete the source.
-    const QString dstWin = windowsPath(dst);
-    try {
-        CopyFolder(windowsPath(src.host), dstWin, false, progress);
-    } catch (...) {
-        std::error_code ignored;
-        fs::remove_all(toStd(dst), ignored); // the partial copy is ours alone
-        throw;
-    }
+    // The target is new, so the copy arrives whole or not at all.
+    CopyFolder(windowsPath(src.host), windowsPath(dst), false, progress);
     removeTree(src.host);
 }
 

@@ -1,0 +1,74 @@
+#pragma once
+// The disk side of the "Car Folders" tab: the checks, the questions and the
+// steps that replace the current car folder by another one. No widget is
+// touched here; the choices come in as values and everything the user sees
+// goes through CarFolderPrompts, so tests run it without windows.
+#include "platform/FileSystem.h"
+#include "platform/VbError.h"
+
+#include <QString>
+#include <functional>
+
+// What the tab's controls say when "Save" is pressed.
+struct CarFolderChoices
+{
+    QString gplFolder;     // the game folder, ending in "\"
+    QString source;        // dir(1): the folder that is to become the car folder
+    QString destination;   // dir(2): where the current car folder goes
+    QString newName;       // txt(0): its new name there
+    bool deleteCurrent = false; // chk(0)
+    bool moveSource = false;    // opt(0) "Move"; otherwise "Copy"
+};
+
+// How the operation speaks to the user and runs its long steps.
+class CarFolderPrompts
+{
+public:
+    virtual ~CarFolderPrompts() = default;
+    // The message window; 0 keeps its design size.
+    virtual void Message(const QString& text, int widthTwips, int heightTwips) = 0;
+    // The question window with empty tooltips; true only for Yes.
+    virtual bool Question(const QString& text, int widthTwips, int heightTwips) = 0;
+    // The standard error report.
+    virtual void ErrorReport(const VbError& error) = 0;
+    // Runs one disk step that may take long. The step reports files and bytes
+    // done through the callback it is given. A failure of the step comes back
+    // out of this call.
+    using Step = std::function<void(const FileSystem::Progress& progress)>;
+    virtual void RunStep(const QString& caption, const Step& step) = 0;
+};
+
+class CarFolderSwitch
+{
+public:
+    enum class Outcome {
+        NameMissing, // asked for the name; the caller puts the focus into txt(0)
+        NotValid,    // the source is no car folder
+        Refused,     // an unsafe choice, refused before any change
+        Declined,    // the user answered No; nothing changed
+        Done,
+        Failed,      // a step failed; reported, with what is left where
+    };
+
+    CarFolderSwitch(const FileSystem& fs, CarFolderPrompts& prompts);
+
+    Outcome Save(const CarFolderChoices& choices);
+
+    // True when all seven team folders are among the folder's direct sub-folders,
+    // in any letter case. Throws when the folder cannot be listed.
+    bool IsValidCarFolder(const QString& folder) const;
+
+    // Texts the user sees.
+    static QString FirstQuestion(const CarFolderChoices& choices);
+    static QString OverwriteQuestion(const QString& target);
+
+private:
+    struct Failure;
+    QString RefusalOf(const CarFolderChoices& choices, const QString& carFolder, const QString& target) const;
+    bool Overlap(const QString& a, const QString& b) const;
+    bool Within(const QString& inner, const QString& outer) const;
+    void BringIn(const CarFolderChoices& choices, const QString& carFolder);
+
+    const FileSystem& m_fs;
+    CarFolderPrompts& m_prompts;
+};

@@ -1,0 +1,536 @@
+// The car-folder switch without windows: checks, questions, the disk steps in
+// their order, and what is left when a step fails for real.
+#include "GameFixture.h"
+#include "carfolder/CarFolderSwitch.h"
+#include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
+#include "roster/TeamTable.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+using Outcome = CarFolderSwitch::Outcome;
+
+const QString kGpl = QStringLiteral("C:\\sierra\\gpl");
+const QString kCars = QStringLiteral("C:\\sierra\\gpl\\cars\\cars67");
+
+struct Shown
+{
+    QString text;
+    int width;
+    int height;
+};
+
+class FakePrompts : public CarFolderPrompts
+{
+public:
+    QList<Shown> messages;
+    QList<Shown> questions;
+    QList<int> errors;
+    QStringList steps;
+    qint64 progressCalls = 0;
+    // Answers each question; Yes unless a test says otherwise.
+    std::function<bool(const QString&)> answer = [](const QString&) { return true; };
+    // Runs at each progress report, inside the step.
+    std::function<void(const QString& caption)> onProgress;
+
+    void Message(const QString& text, int w, int h) override { messages.append({text, w, h}); }
+    bool Question(const QString& text, int w, int h) override
+    {
+        questions.append({text, w, h});
+        return answer(text);
+    }
+    void ErrorReport(const VbError& error) override { errors.append(error.number()); }
+    void RunStep(const QString& caption, const Step& step) override
+    {
+        steps.append(caption);
+        step([&](qint64, qint64) {
+            ++progressCalls;
+            if (onProgress)
+                onProgress(caption);
+        });
+    }
+};
+
+// Every file and folder under a host folder, with a digest of each file's bytes.
+using Tree = std::map<std::string, std::string>;
+Tree snapshot(const QString& hostRoot)
+{
+    Tree tree;
+    QDirIterator it(hostRoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const std::string key = QDir(hostRoot).relativeFilePath(path).toStdString();
+        QFile file(path);
+        if (it.fileInfo().isDir())
+            tree[key + "/"] = "";
+        else if (file.open(QIODevice::ReadOnly))
+            tree[key] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toStdString();
+        else
+            tree[key] = "<unreadable>";
+    }
+    return tree;
+}
+
+class CarFolderSwitchTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        game.buildInstallation(kGpl);
+        game.writeFile(kCars + QStringLiteral("\\old-set.txt"), "the old car set");
+        makeCarSet(QStringLiteral("D:\\sets\\new"), "the new car set");
+    }
+
+    // A folder with the seven team folders and a marker file.
+    void makeCarSet(const QString& folder, const QByteArray& marker, bool capitals = false,
+                    const QString& leaveOut = QString()) const
+    {
+        for (const TeamRow& row : TeamTable) {
+            if (row.folder() == leaveOut)
+                continue;
+            const QString team = capitals ? row.folder().toUpper() : row.folder();
+            game.writeFile(folder + QLatin1Char('\\') + team + QLatin1Char('\\') + row.folder()
+                               + QStringLiteral(".dat"),
+                           "data " + row.folder().toLatin1());
+        }
+        game.writeFile(folder + QStringLiteral("\\set.txt"), marker);
+    }
+
+    CarFolderChoices renameChoices(const QString& name = QStringLiteral("old67"), bool move = false) const
+    {
+        CarFolderChoices c;
+        c.gplFolder = kGpl + QLatin1Char('\\');
+        c.source = QStringLiteral("D:\\sets\\new");
+        c.destination = QStringLiteral("D:\\archive");
+        c.newName = name;
+        c.moveSource = move;
+        game.makeFolder(c.destination);
+        return c;
+    }
+
+    CarFolderChoices deleteChoices(bool move = false) const
+    {
+        CarFolderChoices c = renameChoices(QString(), move);
+        c.deleteCurrent = true;
+        return c;
+    }
+
+    Outcome save(const CarFolderChoices& choices)
+    {
+        const FileSystem fs;
+        CarFolderSwitch sw(fs, prompts);
+        return sw.Save(choices);
+    }
+
+    Tree everything() const { return snapshot(game.driveHost('C').section('/', 0, -2)); }
+
+    // No temporary copy left beside the car folder.
+    QStringList strays() const
+    {
+        return QDir(game.host(kGpl + QStringLiteral("\\cars"))).entryList(QDir::AllEntries | QDir::Hidden
+                                                                         | QDir::NoDotAndDotDot);
+    }
+
+    GameFixture game;
+    FakePrompts prompts;
+};
+
+TEST_F(CarFolderSwitchTest, EmptyNameOnlyAsksForTheName)
+{
+    CarFolderChoices c = renameChoices(QString());
+    c.source = QStringLiteral("D:\\does\\not\\exist"); // not even looked at
+    const auto before = everything();
+    EXPECT_EQ(save(c), Outcome::NameMissing);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please enter the new name for the Current Car Folder."));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(CarFolderSwitchTest, SourceWithoutAllSevenTeamFoldersIsRefused)
+{
+    for (const TeamRow& missing : TeamTable) {
+        SCOPED_TRACE(missing.TeamFolder);
+        const QString folder = QStringLiteral("D:\\six\\") + missing.folder();
+        makeCarSet(folder, "six", false, missing.folder());
+        game.makeFolder(folder + QStringLiteral("\\extra")); // other folders do not count
+        for (const bool deleteVariant : {false, true}) {
+            prompts = FakePrompts();
+            CarFolderChoices c = deleteVariant ? deleteChoices() : renameChoices();
+            c.source = folder;
+            const auto before = everything();
+            EXPECT_EQ(save(c), Outcome::NotValid);
+            ASSERT_EQ(prompts.messages.size(), 1);
+            EXPECT_EQ(prompts.messages[0].text, QStringLiteral("New Folder is not a valid Car Folder - Please re-select."));
+            EXPECT_EQ(prompts.messages[0].width, 4000);
+            EXPECT_EQ(prompts.messages[0].height, 1500);
+            EXPECT_TRUE(prompts.questions.isEmpty());
+            EXPECT_EQ(everything(), before);
+        }
+    }
+}
+
+TEST_F(CarFolderSwitchTest, TeamFoldersInCapitalsPassTheValidityTest)
+{
+    makeCarSet(QStringLiteral("D:\\sets\\CAPS"), "caps", true);
+    CarFolderChoices c = renameChoices();
+    c.source = QStringLiteral("D:\\sets\\caps");
+    prompts.answer = [](const QString&) { return false; };
+    EXPECT_EQ(save(c), Outcome::Declined);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.questions.size(), 1);
+}
+
+TEST_F(CarFolderSwitchTest, QuestionTextsAreJoinedExactlyAsWritten)
+{
+    struct Case
+    {
+        bool deleteVariant;
+        bool move;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, false,
+         "The current GPL car folder will be renamed as old67 and will be moved to the selected destination  and "
+         "the selected new folder will become the new GPL Cars Folder by being copied into the GPL folder.\r\n\r\n"
+         "Do you wish to continue?"},
+        {false, true,
+         "The current GPL car folder will be renamed as old67 and will be moved to the selected destination  and "
+         "the selected new folder will become the new GPL Cars Folder by being moved into the GPL folder.\r\n\r\n"
+         "Do you wish to continue?"},
+        {true, false,
+         "The current GPL car folder will be deleted  and the selected new folder will become the new GPL Cars "
+         "Folder by being copied into the GPL folder.\r\n\r\nDo you wish to continue?"},
+    };
+    for (const Case& k : cases) {
+        prompts = FakePrompts();
+        prompts.answer = [](const QString&) { return false; };
+        const CarFolderChoices c = k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move);
+        const auto before = everything();
+        EXPECT_EQ(save(c), Outcome::Declined);
+        ASSERT_EQ(prompts.questions.size(), 1);
+        EXPECT_EQ(prompts.questions[0].text, QString::fromLatin1(k.text));
+        EXPECT_EQ(prompts.questions[0].width, 5300);
+        EXPECT_EQ(prompts.questions[0].height, 3200);
+        EXPECT_EQ(everything(), before) << "answering No changes nothing";
+    }
+}
+
+TEST_F(CarFolderSwitchTest, DeleteAndCopyReplacesTheCarFolderAndKeepsTheSource)
+{
+    EXPECT_EQ(save(deleteChoices(false)), Outcome::Done);
+    EXPECT_EQ(game.readFile(kCars + QStringLiteral("\\set.txt")), QByteArray("the new car set"));
+    EXPECT_FALSE(game.exists(kCars + QStringLiteral("\\old-set.txt")));
+    EXPECT_EQ(game.readFile(QStringLiteral("D:\\sets\\new\\set.txt")), QByteArray("the new car set"));
+    EXPECT_EQ(snapshot(game.host(kCars)), snapshot(game.host(QStringLiteral("D:\\sets\\new"))));
+    EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_EQ(prompts.steps, (QStringList{"Deleting the current car folder",
+                                          "Copying the new car folder into the GPL folder"}));
+}
+
+TEST_F(CarFolderSwitchTest, DeleteTakesReadOnlyFilesToo)
+{
+    const QString readOnly = game.host(kCars + QStringLiteral("\\lotus\\lotus.dat"));
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    EXPECT_EQ(save(deleteChoices(false)), Outcome::Done);
+    EXPECT_FALSE(game.exists(kCars + QStringLiteral("\\old-set.txt")));
+}
+
+TEST_F(CarFolderSwitchTest, RenameAndMoveOnOneDriveRenamesBothFolders)
+{
+    // The source and the game share a drive here, so both moves are renames.
+    makeCarSet(QStringLiteral("C:\\sets\\new"), "the new car set");
+    CarFolderChoices c = renameChoices(QStringLiteral("Old67"), true);
+    c.source = QStringLiteral("C:\\sets\\new");
+    c.destination = QStringLiteral("C:\\archive");
+    game.makeFolder(c.destination);
+    struct stat before {};
+    ::stat(QFile::encodeName(game.host(QStringLiteral("C:\\sets\\new\\set.txt"))).constData(), &before);
+    const auto oldTree = snapshot(game.host(kCars));
+
+    EXPECT_EQ(save(c), Outcome::Done);
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("C:\\archive\\Old67"))), oldTree);
+    EXPECT_EQ(QFileInfo(game.host(QStringLiteral("C:\\archive\\Old67"))).fileName(), QStringLiteral("Old67"));
+    EXPECT_FALSE(game.exists(QStringLiteral("C:\\sets\\new")));
+    struct stat after {};
+    ::stat(QFile::encodeName(game.host(kCars + QStringLiteral("\\set.txt"))).constData(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "a move on one drive is a rename, not a copy";
+    EXPECT_EQ(prompts.progressCalls, 0);
+}
+
+TEST_F(CarFolderSwitchTest, ExistingDestinationAsksAgain)
+{
+    game.writeFile(QStringLiteral("D:\\archive\\old67\\earlier.txt"), "an earlier folder");
+    const QString target = QStringLiteral("D:\\archive\\old67");
+
+    // No to the second question: nothing changes.
+    prompts.answer = [](const QString& q) { return q.startsWith(QStringLiteral("The current")); };
+    const auto before = everything();
+    EXPECT_EQ(save(renameChoices()), Outcome::Declined);
+    ASSERT_EQ(prompts.questions.size(), 2);
+    EXPECT_EQ(prompts.questions[1].text,
+              QStringLiteral("The folder \r\nD:\\archive\\old67\r\n already exists.\r\n\r\nDo you wish to continue "
+                             "(which will overwrite this folder with the current GPL Car Folder)?"));
+    EXPECT_EQ(prompts.questions[1].width, 5300);
+    EXPECT_EQ(prompts.questions[1].height, 3200);
+    EXPECT_EQ(everything(), before);
+
+    // Yes: the old folder there goes, the current car folder takes its place.
+    prompts = FakePrompts();
+    EXPECT_EQ(save(renameChoices()), Outcome::Done);
+    EXPECT_FALSE(game.exists(target + QStringLiteral("\\earlier.txt")));
+    EXPECT_EQ(game.readFile(target + QStringLiteral("\\old-set.txt")), QByteArray("the old car set"));
+    EXPECT_EQ(game.readFile(kCars + QStringLiteral("\\set.txt")), QByteArray("the new car set"));
+}
+
+TEST_F(CarFolderSwitchTest, OverwriteDeletesWithoutForce)
+{
+    game.writeFile(QStringLiteral("D:\\archive\\old67\\locked.txt"), "read-only");
+    QFile::setPermissions(game.host(QStringLiteral("D:\\archive\\old67\\locked.txt")), QFileDevice::ReadOwner);
+    const auto before = everything();
+    EXPECT_EQ(save(renameChoices()), Outcome::Failed);
+    EXPECT_EQ(prompts.errors, QList<int>{VbErr::PermissionDenied});
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(everything(), before);
+}
+
+// The source vanishes between the checks and the step: the new folder cannot
+// come in, and the current car folder, already moved away, goes back.
+TEST_F(CarFolderSwitchTest, FailedBringInPutsTheCurrentCarFolderBack)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        prompts = FakePrompts();
+        const auto oldTree = snapshot(game.host(kCars));
+        prompts.answer = [&](const QString&) {
+            QDir(game.host(QStringLiteral("D:\\sets\\new"))).removeRecursively();
+            return true;
+        };
+        EXPECT_EQ(save(renameChoices(QStringLiteral("old67"), move)), Outcome::Failed);
+        EXPECT_EQ(snapshot(game.host(kCars)), oldTree);
+        EXPECT_FALSE(game.exists(QStringLiteral("D:\\archive\\old67")));
+        EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
+        EXPECT_EQ(prompts.errors, QList<int>{VbErr::PathNotFound});
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0].text,
+                  QStringLiteral("The new car folder could not be brought in. The current car folder has been put "
+                                 "back as C:\\sierra\\gpl\\cars\\cars67."));
+        EXPECT_EQ(prompts.steps.last(), QStringLiteral("Putting the current car folder back"));
+        makeCarSet(QStringLiteral("D:\\sets\\new"), "the new car set");
+    }
+}
+
+// Once the copy has begun, links to nowhere appear in every team folder of the
+// source: the copy breaks off halfway, for real. Returns the progress hook.
+std::function<void(const QString&)> breakOffHalfway(const QString& hostSource, const QString& stepPrefix)
+{
+    return [hostSource, stepPrefix](const QString& caption) {
+        if (!caption.startsWith(stepPrefix))
+            return;
+        for (const TeamRow& row : TeamTable) {
+            const QString team = hostSource + QLatin1Char('/') + row.folder();
+            QFile::link(team + QStringLiteral("/gone.bin"), team + QStringLiteral("/dangling.3do"));
+        }
+    };
+}
+
+// The regular files and folders of a snapshot, without the links to nowhere.
+Tree withoutDangling(Tree tree)
+{
+    std::erase_if(tree, [](const auto& entry) { return entry.second == "<unreadable>"; });
+    return tree;
+}
+
+// A copy that breaks off halfway leaves no half car folder: the current one is back, whole.
+TEST_F(CarFolderSwitchTest, CopyBrokenOffHalfwayLeavesNoHalfFolder)
+{
+    prompts.onProgress = breakOffHalfway(game.host(QStringLiteral("D:\\sets\\new")), QStringLiteral("Copying"));
+    const auto oldTree = snapshot(game.host(kCars));
+    EXPECT_EQ(save(renameChoices()), Outcome::Failed);
+    EXPECT_GT(prompts.progressCalls, 0) << "the copy had started";
+    EXPECT_EQ(snapshot(game.host(kCars)), oldTree);
+    EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
+    EXPECT_FALSE(game.exists(QStringLiteral("D:\\archive\\old67")));
+    EXPECT_EQ(prompts.errors.size(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("has been put back")));
+}
+
+// Bringing in fails because a file took the car folder's place; putting the
+// old folder back fails for the same reason. The report says where it is.
+TEST_F(CarFolderSwitchTest, WhenPuttingBackFailsTheReportSaysWhereTheFolderIs)
+{
+    const QString blocker = game.host(kCars);
+    prompts.onProgress = [&](const QString& caption) {
+        if (caption.startsWith(QStringLiteral("Copying")) && !QFileInfo::exists(blocker)) {
+            QFile file(blocker);
+            file.open(QIODevice::WriteOnly);
+        }
+    };
+    const auto oldTree = snapshot(game.host(kCars));
+    EXPECT_EQ(save(renameChoices()), Outcome::Failed);
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        QStringLiteral("The new car folder could not be brought in, and the current car folder could not be put "
+                       "back. It is now at D:\\archive\\old67. The game has no car folder until it is moved back to "
+                       "C:\\sierra\\gpl\\cars\\cars67. (error 58: ")))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")}) << "only the blocking file";
+}
+
+TEST_F(CarFolderSwitchTest, DeleteVariantReportsWhatIsLeftWhenTheCopyFails)
+{
+    prompts.answer = [&](const QString&) {
+        QDir(game.host(QStringLiteral("D:\\sets\\new"))).removeRecursively();
+        return true;
+    };
+    EXPECT_EQ(save(deleteChoices(false)), Outcome::Failed);
+    EXPECT_FALSE(game.exists(kCars));
+    EXPECT_EQ(prompts.errors, QList<int>{VbErr::PathNotFound});
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0].text,
+              QStringLiteral("The current car folder has been deleted, but the new car folder could not be brought "
+                             "in: the game has no car folder C:\\sierra\\gpl\\cars\\cars67 now. The folder "
+                             "D:\\sets\\new was left as it was."));
+}
+
+TEST_F(CarFolderSwitchTest, UnsafeChoicesAreRefusedBeforeAnyChange)
+{
+    makeCarSet(kCars + QStringLiteral("\\spare\\set"), "inside the car folder");
+    makeCarSet(kGpl + QStringLiteral("\\cars"), "holds the car folder");
+    makeCarSet(QStringLiteral("D:\\archive\\old67\\set"), "inside the target");
+    struct Case
+    {
+        const char* what;
+        bool deleteVariant;
+        const char* source;
+        const char* destination;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"source is the car folder", true, "C:\\SIERRA\\gpl\\cars\\Cars67", "D:\\archive", "",
+         "The selected new folder is the current GPL car folder - Please re-select."},
+        {"source inside the car folder", false, "C:\\sierra\\gpl\\cars\\cars67\\spare\\set", "D:\\archive", "x",
+         "The selected new folder lies inside the current GPL car folder - Please re-select."},
+        {"source holds the car folder", true, "C:\\sierra\\gpl\\cars", "D:\\archive", "",
+         "The selected new folder holds the current GPL car folder - Please re-select."},
+        {"destination is the car folder", false, "D:\\sets\\new", "C:\\sierra\\gpl\\cars\\cars67", "x",
+         "The destination lies inside the current GPL car folder - Please choose another destination."},
+        {"destination inside the car folder", false, "D:\\sets\\new", "C:\\sierra\\gpl\\cars\\cars67\\lotus", "x",
+         "The destination lies inside the current GPL car folder - Please choose another destination."},
+        {"target is the car folder", false, "D:\\sets\\new", "C:\\sierra\\gpl\\cars", "CARS67",
+         "The new name and destination lead to the current GPL car folder itself or to a folder that holds it - "
+         "Please choose another name or destination."},
+        {"target holds the car folder", false, "D:\\sets\\new", "C:\\sierra", "gpl",
+         "The new name and destination lead to the current GPL car folder itself or to a folder that holds it - "
+         "Please choose another name or destination."},
+        {"overwriting would delete the source", false, "D:\\archive\\old67\\set", "D:\\archive", "old67",
+         "The selected new folder lies inside the folder D:\\archive\\old67, which would be overwritten - Please "
+         "choose another name or destination."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        prompts = FakePrompts();
+        CarFolderChoices c = renameChoices();
+        c.deleteCurrent = k.deleteVariant;
+        c.source = QString::fromLatin1(k.source);
+        c.destination = QString::fromLatin1(k.destination);
+        c.newName = QString::fromLatin1(k.name);
+        const auto before = everything();
+        EXPECT_EQ(save(c), Outcome::Refused);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_EQ(prompts.messages[0].text, QString::fromLatin1(k.message));
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(CarFolderSwitchTest, NamesThatAreNoFolderNamesAreRefusedBeforeAnyChange)
+{
+    for (const char* name : {"..", ".", "a\\b", "a/b", "x:y", "what?", " . "}) {
+        SCOPED_TRACE(name);
+        prompts = FakePrompts();
+        const CarFolderChoices c = renameChoices(QString::fromLatin1(name));
+        const auto before = everything();
+        EXPECT_EQ(save(c), Outcome::Failed);
+        EXPECT_EQ(prompts.errors, QList<int>{VbErr::BadFileName});
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+// Another file system: the /dev/shm memory disk as drive E:.
+class CrossDriveTest : public CarFolderSwitchTest
+{
+protected:
+    void SetUp() override
+    {
+        CarFolderSwitchTest::SetUp();
+        other = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/velmora-carfolder-XXXXXX"));
+        if (!other->isValid()
+            || QStorageInfo(other->path()).device() == QStorageInfo(game.driveHost('C')).device())
+            GTEST_SKIP() << "no second file system at /dev/shm";
+        DriveTable table = DriveTable::current();
+        table.addDrive(QLatin1Char('E'), other->path());
+        DriveTable::setCurrent(table);
+        makeCarSet(QStringLiteral("E:\\sets\\far"), "the far car set");
+        game.makeFolder(QStringLiteral("E:\\archive"));
+    }
+
+    std::unique_ptr<QTemporaryDir> other;
+};
+
+TEST_F(CrossDriveTest, MovesToAnotherDriveCopyThenDelete)
+{
+    CarFolderChoices c = renameChoices(QStringLiteral("old67"), true);
+    c.source = QStringLiteral("E:\\sets\\far");
+    c.destination = QStringLiteral("E:\\archive");
+    const auto oldTree = snapshot(game.host(kCars));
+    const auto farTree = snapshot(game.host(c.source));
+
+    EXPECT_EQ(save(c), Outcome::Done);
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("E:\\archive\\old67"))), oldTree);
+    EXPECT_EQ(snapshot(game.host(kCars)), farTree);
+    EXPECT_FALSE(game.exists(QStringLiteral("E:\\sets\\far")));
+    EXPECT_GT(prompts.progressCalls, 0) << "a move across drives is a copy, with progress";
+    EXPECT_TRUE(prompts.errors.isEmpty());
+}
+
+TEST_F(CrossDriveTest, BrokenCrossDriveMoveKeepsTheSourceAndPutsTheOldFolderBack)
+{
+    CarFolderChoices c = renameChoices(QStringLiteral("old67"), true);
+    c.source = QStringLiteral("E:\\sets\\far");
+    const QString far = game.host(c.source);
+    prompts.onProgress = breakOffHalfway(far, QStringLiteral("Moving the new"));
+    const auto oldTree = snapshot(game.host(kCars));
+    const auto farTree = snapshot(far);
+
+    EXPECT_EQ(save(c), Outcome::Failed);
+    EXPECT_GT(prompts.progressCalls, 0);
+    EXPECT_EQ(withoutDangling(snapshot(far)), farTree) << "the source goes only after a complete copy";
+    EXPECT_EQ(snapshot(game.host(kCars)), oldTree);
+    EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("has been put back")));
+}
+
+} // namespace

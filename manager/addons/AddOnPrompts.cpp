@@ -17,3 +17,27 @@ QString DialogPrompts::chooseTeam()
 {
     return ChooseTeam();
 }
+
+namespace {
+AddOnPrompts*& activePrompts()
+{
+    static AddOnPrompts* prompts = nullptr;
+    return prompts;
+}
+}
+
+AddOnPrompts& ActivePrompts()
+{
+    static DialogPrompts dialogs;
+    return activePrompts() ? *activePrompts() : dialogs;
+}
+
+ScopedPrompts::ScopedPrompts(AddOnPrompts& prompts) : m_previous(activePrompts())
+{
+    activePrompts() = &prompts;
+}
+
+ScopedPrompts::~ScopedPrompts()
+{
+    activePrompts() = m_previous;
+}

@@ -26,3 +26,18 @@ public:
              const QString& noTooltip) override;
     QString chooseTeam() override;
 };
+
+// The prompts the main window's add-on actions use: the dialogs, unless a
+// test has put its own in place for a while.
+AddOnPrompts& ActivePrompts();
+class ScopedPrompts
+{
+public:
+    explicit ScopedPrompts(AddOnPrompts& prompts);
+    ~ScopedPrompts();
+    ScopedPrompts(const ScopedPrompts&) = delete;
+    ScopedPrompts& operator=(const ScopedPrompts&) = delete;
+
+private:
+    AddOnPrompts* m_previous;
+};

@@ -256,10 +256,11 @@ InstallOutcome InstallAddOn(bool isAccessory, const QString& team, const QString
     return outcome;
 }
 
-InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& itemName, AddOnPrompts& prompts)
+InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& itemName, AddOnPrompts& prompts,
+                                  bool* readFailed)
 {
     InstallOutcome outcome = InstallOutcome::Failed;
-    Trap(ReportStyle::HandlerError, [&] {
+    const bool read = Trap(ReportStyle::HandlerError, [&] {
         const QString descriptor = DescriptorPath(packageFolder);
         const QString team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
         const bool isAccessory = ItemKind(descriptor, itemName) == ItemKindValue::Accessory;
@@ -267,5 +268,7 @@ InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& i
         outcome = InstallAddOn(isAccessory, team, packageFolder + QLatin1Char('\\') + itemName, itemName, standard,
                                packageFolder, prompts);
     });
+    if (readFailed)
+        *readFailed = !read;
     return outcome;
 }

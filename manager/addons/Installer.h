@@ -21,5 +21,7 @@ InstallOutcome InstallAddOn(bool isAccessory, const QString& team, const QString
 
 // Gathers the item's kind, the team and the standard folder from the
 // package's descriptor and installs it. An empty item name (no item listed)
-// is refused with a message.
-InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& itemName, AddOnPrompts& prompts);
+// is refused with a message. A failure to read the descriptor is reported
+// with the window handlers' report and sets readFailed.
+InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& itemName, AddOnPrompts& prompts,
+                                  bool* readFailed = nullptr);

@@ -4,6 +4,8 @@
 #include "Dispatch.h"
 
 #include "ComboInput.h"
+#include "addons/AddMode.h"
+#include "addons/RemoveMode.h"
 #include "InstallationSwitch.h"
 #include "frmVLM.h"
 #include "finder/AddOnFinder.h"
@@ -24,23 +26,23 @@ using E = VlmEvent;
 const DispatchRow kDispatchTable[] = {
     // event           index  operation                          action
     {E::CmdClick,      0, "SaveCarFolderChanges",              [](frmVLM&, int) { /* car folders: not wired yet */ }},
-    {E::CmdClick,      1, "AddSelectedItem",                   [](frmVLM&, int) { /* add-on install: not wired yet */ }},
+    {E::CmdClick,      1, "AddSelectedItem",                   [](frmVLM& f, int) { AddSelectedItem(f); }},
     {E::CmdClick,      2, "ShowURLEditor",                     [](frmVLM& f, int) { FinderOf(f).UpdateURL(); }},
-    {E::CmdClick,      3, "EnterRemoveMode",                   [](frmVLM&, int) { /* remove mode: not wired yet */ }},
-    {E::CmdClick,      4, "RemoveAddOn",                       [](frmVLM&, int) { /* add-on removal: not wired yet */ }},
-    {E::CmdClick,      5, "ShowAddMode",                       [](frmVLM&, int) { /* back to add mode: not wired yet */ }},
+    {E::CmdClick,      3, "EnterRemoveMode",                   [](frmVLM& f, int) { EnterRemoveMode(f); }},
+    {E::CmdClick,      4, "RemoveAddOn",                       [](frmVLM& f, int) { RemoveAddOn(f); }},
+    {E::CmdClick,      5, "ShowAddMode",                       [](frmVLM& f, int) { ShowAddMode(f); }},
     {E::CmdClick,      6, "SaveCarNumber, ReadPackage",        [](frmVLM& f, int) { SaveCarNumber(f); RunReadPackage(f); }},
     {E::CmdClick,      7, "SwitchInstallation",                [](frmVLM& f, int) { SwitchInstallation(f); }},
 
     {E::ChkClick,      0, "UpdateCarFolderOptions",            [](frmVLM&, int) { /* car folders: not wired yet */ }},
     {E::ChkClick,      1, "FillCategories",                    [](frmVLM& f, int) { FinderOf(f).FillCategories(); }},
-    {E::ChkClick,      2, "ShowPackageItem(no, yes)",          [](frmVLM&, int) { /* add-on preview: not wired yet */ }},
+    {E::ChkClick,      2, "ShowPackageItem(no, yes)",          [](frmVLM& f, int) { ShowPackageItem(f, false, true); }},
     {E::ChkClick,      3, "nothing",                           [](frmVLM&, int) {}},
 
     {E::CboClick,      0, "CategoryPage when connected",       [](frmVLM& f, int) { FinderOf(f).OpenSelectedCategory(); }},
-    {E::CboClick,      1, "ShowPackageItem(yes, txt(3) empty)",[](frmVLM&, int) { /* add-on preview: not wired yet */ }},
-    {E::CboClick,      2, "ShowInstalledAddOn",                [](frmVLM&, int) { /* add-on preview: not wired yet */ }},
-    {E::CboClick,      3, "ListInstalledAddOns",               [](frmVLM&, int) { /* add-on listing: not wired yet */ }},
+    {E::CboClick,      1, "ShowPackageItem(yes, txt(3) empty)",[](frmVLM& f, int) { ShowPackageItem(f, true, f.txt[3]->toPlainText().isEmpty()); }},
+    {E::CboClick,      2, "ShowInstalledAddOn",                [](frmVLM& f, int) { ShowInstalledAddOn(f); }},
+    {E::CboClick,      3, "ListInstalledAddOns",               [](frmVLM& f, int) { ListInstalledAddOns(f); }},
     {E::CboClick,      4, "ShowDriverDetails",                 [](frmVLM& f, int) { ShowDriverDetails(f); }},
     {E::CboClick,      5, "enable Save Car Number",            [](frmVLM& f, int) { f.cmd[6]->setEnabled(!f.blnFillingNumbers); }},
 
@@ -57,9 +59,9 @@ const DispatchRow kDispatchTable[] = {
 // clang-format on
 }
 
-void RunReadPackage(frmVLM&)
+void RunReadPackage(frmVLM& form)
 {
-    // ReadPackage: add-on preview, not wired yet.
+    ReadPackage(form);
 }
 
 void RunConnectToInternet(frmVLM& form)

@@ -12,15 +12,34 @@ void ImageControl::setPixmap(const QPixmap& picture)
     update();
 }
 
+void ImageControl::setBorderStyle(int style)
+{
+    m_borderStyle = style;
+    update();
+}
+
 void ImageControl::paintEvent(QPaintEvent*)
 {
-    if (m_picture.isNull())
-        return;
-    QSize size = m_picture.deviceIndependentSize().toSize();
-    if (size.width() > width() || size.height() > height())
-        size.scale(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, m_picture);
+    const int inset = m_borderStyle ? 1 : 0;
+    const QRect area = rect().adjusted(inset, inset, -inset, -inset);
+    if (!m_picture.isNull()) {
+        QSize size = m_picture.deviceIndependentSize().toSize();
+        if (size.width() > area.width() || size.height() > area.height())
+            size.scale(area.size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint(area.x() + (area.width() - size.width()) / 2,
+                                  area.y() + (area.height() - size.height()) / 2),
+                           size);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(target, m_picture);
+    }
+    if (m_borderStyle) {
+        const QRect r = rect().adjusted(0, 0, -1, -1);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
 }

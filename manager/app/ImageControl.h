@@ -15,9 +15,14 @@ public:
     QPixmap pixmap() const { return m_picture; }
     void clear() { setPixmap(QPixmap()); }
 
+    // 0: none; 1: a fixed single sunken line around the control.
+    void setBorderStyle(int style);
+    int BorderStyle() const { return m_borderStyle; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QPixmap m_picture;
+    int m_borderStyle = 0;
 };

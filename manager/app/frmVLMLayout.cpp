@@ -159,6 +159,7 @@ void frmVLM::BuildControls()
 
     // Shared by both modes: the picture of the item or add-on.
     img[1] = place(new ImageControl(fra[5]), 180, 4170, 8775, 2730);
+    img[1]->setBorderStyle(1);
     lbl[6] = place(makeLabel(fra[5], QStringLiteral("(Picture Not Produced for this Version)")), 180, 5400, 8775, 255);
     lbl[6]->setAlignment(Qt::AlignCenter);
     lbl[6]->setVisible(false);
@@ -213,7 +214,7 @@ void frmVLM::BuildControls()
     lbl[13]->setFrameShadow(QFrame::Sunken);
     lbl[16] = place(makeLabel(fra[6], QStringLiteral("Alternate GPL Installation to be Used by Velmora")), 180, 2130, 8775, 255);
     drv[3] = place(new DriveListBox(fra[6]), 180, 2415, 4200, 315);
-    dir[3] = place(new DirListBox(fra[6]), 180, 2790, 4200, 4020);
+    dir[3] = place(new DirListBox(fra[6]), 180, 2790, 8775, 3465);
     cmd[7] = place(makeButton(fra[6], QStringLiteral("Save")), 7515, 6405, 1440, 405);
 
     const char* const captions[] = {"Cars / Accessories", "Car Folders", "Find Add-Ons", "GPL Directory"};

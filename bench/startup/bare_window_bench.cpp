@@ -1,0 +1,15 @@
+// The yardstick: a bare Qt window of the main window's size, started and shown.
+#include "quit_when_shown.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Bare"));
+    window.setFixedSize(627, 511);
+    new QuitWhenShown(&window);
+    window.show();
+    return app.exec();
+}

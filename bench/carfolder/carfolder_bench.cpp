@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,7 +73,7 @@ int make(const QString& work, qint64 megabytes)
     const QString set = work + QStringLiteral("/c/sets/big");
     QDir(set).removeRecursively();
     std::mt19937 rng(67);
-    std::uniform_int_distribution<int> small(2 * 1024, 40 * 1024), medium(100 * 1024, 500 * 1024),
+    std::uniform_int_distribution<int> small(2 * 1024, 40 * 1024), medium(100 * 1024, 400 * 1024),
         large(512 * 1024, 2 * 1024 * 1024), pick(0, 99);
     const char* const kinds[] = {"3do", "mip", "srf", "pmp"};
     qint64 total = 0;
@@ -82,7 +83,7 @@ int make(const QString& work, qint64 megabytes)
         const QString folder = set + QLatin1Char('/') + team.folder() + (i % 3 == 0 ? QStringLiteral("/skins") : QString());
         QDir().mkpath(folder);
         const int p = pick(rng);
-        const qint64 size = p < 70 ? small(rng) : p < 95 ? medium(rng) : large(rng);
+        const qint64 size = p < 80 ? small(rng) : p < 97 ? medium(rng) : large(rng);
         writeFile(folder + QStringLiteral("/%1%2.%3").arg(team.prefix()).arg(i).arg(QLatin1String(kinds[i % 4])), size,
                   rng);
         total += size;
@@ -119,13 +120,28 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-double timed(const std::function<void()>& body)
+struct Timing
+{
+    double wall = 0; // seconds
+    double cpu = 0;  // user + system seconds, of this process or of the child
+};
+
+double cpuSeconds(int who)
+{
+    rusage use {};
+    ::getrusage(who, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
+        + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+Timing timed(const std::function<void()>& body, int who = RUSAGE_SELF)
 {
     ::sync(); // every timed run starts with nothing waiting to be written
+    const double cpu0 = cpuSeconds(who);
     QElapsedTimer clock;
     clock.start();
     body();
-    return double(clock.nsecsElapsed()) / 1e9;
+    return {double(clock.nsecsElapsed()) / 1e9, cpuSeconds(who) - cpu0};
 }
 
 int run(const QString& work, int rounds)
@@ -162,24 +178,31 @@ int run(const QString& work, int rounds)
     const QString cpTarget = c + QStringLiteral("/cp-copy");
     const QByteArray cpCommand = "cp -r '" + QFile::encodeName(c + QStringLiteral("/sets/big")) + "' '"
         + QFile::encodeName(cpTarget) + "'";
-    std::vector<double> ours, cp;
+    std::vector<double> ours, cp, oursCpu, cpCpu;
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < 2; ++k) {
             if ((k == 0) == (r % 2 == 0)) {
                 QDir(cpTarget).removeRecursively();
-                cp.push_back(timed([&] {
-                    if (std::system(cpCommand.constData()) != 0)
-                        std::exit(1);
-                }));
+                const Timing t = timed(
+                    [&] {
+                        if (std::system(cpCommand.constData()) != 0)
+                            std::exit(1);
+                    },
+                    RUSAGE_CHILDREN);
+                cp.push_back(t.wall);
+                cpCpu.push_back(t.cpu);
             } else {
                 freshGame();
-                ours.push_back(timed([&] {
+                const Timing t = timed([&] {
                     if (sw.Save(copy) != CarFolderSwitch::Outcome::Done)
                         std::exit(1);
-                }));
+                });
+                ours.push_back(t.wall);
+                oursCpu.push_back(t.cpu);
             }
         }
-        std::printf("round %d: operation %.3f s, cp -r %.3f s\n", r + 1, ours.back(), cp.back());
+        std::printf("round %d: operation %.3f s (CPU %.3f s), cp -r %.3f s (CPU %.3f s)\n", r + 1, ours.back(),
+                    oursCpu.back(), cp.back(), cpCpu.back());
     }
     QDir(cpTarget).removeRecursively();
 
@@ -197,7 +220,7 @@ int run(const QString& work, int rounds)
             times.push_back(timed([&] {
                 if (sw.Save(move) != CarFolderSwitch::Outcome::Done)
                     std::exit(1);
-            }));
+            }).wall);
             // Put the set back where it was, and clear the archive.
             stdfs::rename(QFile::encodeName(cars).toStdString(),
                           QFile::encodeName(c + QStringLiteral("/sets/") + set).toStdString());
@@ -216,6 +239,7 @@ int run(const QString& work, int rounds)
     std::printf("copy through the operation: %.3f s (%.0f MB/s)\n", tOurs, mb / tOurs);
     std::printf("cp -r of the same tree:     %.3f s (%.0f MB/s)\n", tCp, mb / tCp);
     std::printf("throughput ratio operation / cp -r: %.2fx\n", tCp / tOurs);
+    std::printf("CPU time: operation %.3f s, cp -r %.3f s\n", median(oursCpu), median(cpCpu));
     std::printf("move on one drive: %.2f ms for the %.0f MB set, %.2f ms for a 7-file set\n", moveBig * 1000, mb,
                 moveTiny * 1000);
     return 0;

@@ -6,6 +6,7 @@
 #include "ComboInput.h"
 #include "addons/AddMode.h"
 #include "addons/RemoveMode.h"
+#include "carfolder/CarFolderPage.h"
 #include "InstallationSwitch.h"
 #include "frmVLM.h"
 #include "finder/AddOnFinder.h"
@@ -25,7 +26,7 @@ using E = VlmEvent;
 // clang-format off
 const DispatchRow kDispatchTable[] = {
     // event           index  operation                          action
-    {E::CmdClick,      0, "SaveCarFolderChanges",              [](frmVLM&, int) { /* car folders: not wired yet */ }},
+    {E::CmdClick,      0, "SaveCarFolderChanges",              [](frmVLM& f, int) { SaveCarFolderChanges(f); }},
     {E::CmdClick,      1, "AddSelectedItem",                   [](frmVLM& f, int) { AddSelectedItem(f); }},
     {E::CmdClick,      2, "ShowURLEditor",                     [](frmVLM& f, int) { FinderOf(f).UpdateURL(); }},
     {E::CmdClick,      3, "EnterRemoveMode",                   [](frmVLM& f, int) { EnterRemoveMode(f); }},
@@ -34,7 +35,7 @@ const DispatchRow kDispatchTable[] = {
     {E::CmdClick,      6, "SaveCarNumber, ReadPackage",        [](frmVLM& f, int) { SaveCarNumber(f); RunReadPackage(f); }},
     {E::CmdClick,      7, "SwitchInstallation",                [](frmVLM& f, int) { SwitchInstallation(f); }},
 
-    {E::ChkClick,      0, "UpdateCarFolderOptions",            [](frmVLM&, int) { /* car folders: not wired yet */ }},
+    {E::ChkClick,      0, "UpdateCarFolderOptions",            [](frmVLM& f, int) { UpdateCarFolderOptions(f); }},
     {E::ChkClick,      1, "FillCategories",                    [](frmVLM& f, int) { FinderOf(f).FillCategories(); }},
     {E::ChkClick,      2, "ShowPackageItem(no, yes)",          [](frmVLM& f, int) { ShowPackageItem(f, false, true); }},
     {E::ChkClick,      3, "nothing",                           [](frmVLM&, int) {}},

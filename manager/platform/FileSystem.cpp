@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 
@@ -72,14 +73,22 @@ bool readOnly(const QString& host)
 
 // Copies one file with the source's permissions, but writable by us, as a copy
 // on the game's file system would be.
-void copyFilePlain(const QString& hostSource, const QString& hostTarget)
+void copyFilePlain(const fs::path& source, const fs::path& target, mode_t sourceMode)
 {
     std::error_code ec;
-    fs::copy_file(toStd(hostSource), toStd(hostTarget), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
     if (ec)
         fail(ec, VbErr::PathNotFound);
-    fs::permissions(toStd(hostTarget), fs::status(toStd(hostSource)).permissions() | fs::perms::owner_write,
-                    ec);
+    if (!(sourceMode & S_IWUSR))
+        ::chmod(target.c_str(), (sourceMode & 07777) | S_IWUSR);
+}
+
+void copyFilePlain(const QString& hostSource, const QString& hostTarget)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(hostSource).constData(), &st) != 0)
+        fail(std::error_code(errno, std::generic_category()), VbErr::PathNotFound);
+    copyFilePlain(toStd(hostSource), toStd(hostTarget), st.st_mode);
 }
 
 // Copies one file completely or not at all: into a sibling, then renamed over.
@@ -111,44 +120,56 @@ void removeTree(const QString& host)
 }
 
 // Copies the tree under hostSource into hostTarget. A fresh target is ours
-// alone, so its files need no write-beside step of their own.
+// alone, so its files need no write-beside step of their own. The walk reads
+// each entry's type from the listing and each file's size with one stat, so a
+// tree of small files costs little beyond the copying itself.
 void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, bool overwrite,
               const FileSystem::Progress& progress)
 {
+    const fs::path source = toStd(hostSource);
+    const fs::path target = toStd(hostTarget);
+    const std::string& sourceText = source.native();
+    const std::size_t prefix = sourceText.size() + (sourceText.ends_with('/') ? 0 : 1);
     qint64 files = 0;
     qint64 bytes = 0;
     std::error_code ec;
-    fs::create_directories(toStd(hostTarget), ec);
+    fs::create_directories(target, ec);
     if (ec)
         fail(ec, VbErr::PathNotFound);
-    const QDir sourceDir(hostSource);
-    QDirIterator it(hostSource, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString to = joinHost(hostTarget, sourceDir.relativeFilePath(from));
-        if (info.isDir() && !info.isSymLink()) {
-            fs::create_directories(toStd(to), ec);
+    fs::recursive_directory_iterator it(source, ec);
+    if (ec)
+        fail(ec, VbErr::PathNotFound);
+    for (const fs::recursive_directory_iterator end; it != end;) {
+        const fs::path& from = it->path();
+        const fs::path to = target / from.native().substr(prefix);
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            fs::create_directories(to, ec);
             if (ec)
                 fail(ec, VbErr::PathNotFound);
-            continue;
-        }
-        if (fresh) {
-            copyFilePlain(from, to);
         } else {
-            if (QFileInfo::exists(to)) {
-                if (!overwrite)
-                    throw VbError(VbErr::FileExists);
-                if (readOnly(to))
-                    throw VbError(VbErr::PermissionDenied);
+            struct stat st {};
+            if (::stat(from.c_str(), &st) != 0) // a link to nowhere fails here
+                fail(std::error_code(errno, std::generic_category()), VbErr::PathNotFound);
+            if (fresh) {
+                copyFilePlain(from, to, st.st_mode);
+            } else {
+                const QString toHost = QFile::decodeName(to.c_str());
+                if (QFileInfo::exists(toHost)) {
+                    if (!overwrite)
+                        throw VbError(VbErr::FileExists);
+                    if (readOnly(toHost))
+                        throw VbError(VbErr::PermissionDenied);
+                }
+                copyFileAtomic(QFile::decodeName(from.c_str()), toHost);
             }
-            copyFileAtomic(from, to);
+            ++files;
+            bytes += st.st_size;
+            if (progress)
+                progress(files, bytes);
         }
-        ++files;
-        bytes += info.size();
-        if (progress)
-            progress(files, bytes);
+        it.increment(ec);
+        if (ec)
+            fail(ec, VbErr::PathNotFound);
     }
 }
 

@@ -256,8 +256,9 @@ TEST_F(InstallTest, NumberingSkipsThePictureWhateverTheListingOrder)
         const QString folder = package(item.name, {QStringLiteral("ferrari"), {item}});
         ASSERT_EQ(install(folder, item.name), InstallOutcome::Installed);
         const QByteArray text = read(record(QStringLiteral("ferrari"), item.name));
-        EXPECT_TRUE(text.contains("file1 = ") && text.contains("file2 = ")) << text.constData();
-        EXPECT_FALSE(text.contains("file3") || text.contains("zarv.bmp")) << text.constData();
+        EXPECT_EQ(text, ExpectedRecord(std::nullopt, game.host(folder + QLatin1Char('\\') + item.name), {}));
+        EXPECT_TRUE(text.contains("file2 = ") && !text.contains("file3") && !text.contains("zarv.bmp"))
+            << text.constData();
     }
 }
 

@@ -247,15 +247,17 @@ TEST_F(InstallTest, AccessoryForACarThatIsNotInstalledIsRefused)
 
 TEST_F(InstallTest, NumberingSkipsThePictureWhateverTheListingOrder)
 {
-    // zarv.bmp written first, between and last.
+    // zarv.bmp written first, between and last; each into a team folder of its own.
+    const char* const teams[] = {"ferrari", "eagle", "brm"};
     for (int at = 0; at < 3; ++at) {
         QList<PackageFile> files{{QStringLiteral("one.mip"), "1"}, {QStringLiteral("two.mip"), "2"}};
         files.insert(at, {QStringLiteral("zarv.bmp"), TinyBitmap(0xff0000)});
         PackageItemSpec item{QStringLiteral("Pack%1").arg(at), QStringLiteral("accessory"), files, std::nullopt,
                              std::nullopt};
-        const QString folder = package(item.name, {QStringLiteral("ferrari"), {item}});
+        const QString team = QString::fromLatin1(teams[at]);
+        const QString folder = package(item.name, {team, {item}});
         ASSERT_EQ(install(folder, item.name), InstallOutcome::Installed);
-        const QByteArray text = read(record(QStringLiteral("ferrari"), item.name));
+        const QByteArray text = read(record(team, item.name));
         EXPECT_EQ(text, ExpectedRecord(std::nullopt, game.host(folder + QLatin1Char('\\') + item.name), {}));
         EXPECT_TRUE(text.contains("file2 = ") && !text.contains("file3") && !text.contains("zarv.bmp"))
             << text.constData();

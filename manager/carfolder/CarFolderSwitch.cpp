@@ -12,8 +12,11 @@ namespace {
 
 const int kQuestionWidth = 5300;
 const int kQuestionHeight = 3200;
+// Refusals are a sentence or two; what a failure left where takes more room.
+const int kRefusalWidth = 5300;
+const int kRefusalHeight = 1800;
 const int kNoticeWidth = 5300;
-const int kNoticeHeight = 2400;
+const int kNoticeHeight = 3200;
 
 QString carFolderOf(const QString& gplFolder)
 {
@@ -150,7 +153,7 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
             throw VbError(VbErr::BadFileName);
         const QString refusal = RefusalOf(choices, carFolder, target);
         if (!refusal.isEmpty()) {
-            m_prompts.Message(refusal, kNoticeWidth, kNoticeHeight);
+            m_prompts.Message(refusal, kRefusalWidth, kRefusalHeight);
             return Outcome::Refused;
         }
 

@@ -24,25 +24,25 @@ QString ProgressCountsText(qint64 files, qint64 bytes)
 frmCarFolderProgress::frmCarFolderProgress() : VelmoraDialog(Qt::Dialog | Qt::FramelessWindowHint)
 {
     setWindowModality(Qt::ApplicationModal);
-    Twips::resize(this, 5300, 1590);
+    Twips::resize(this, 6000, 1800);
 
     pic[0] = new QLabel(this);
     pic[0]->hide();
     Twips::setGeometry(pic[0], 0, 0, 450, 405);
 
     lbl[0] = MakeDialogLabel(this, 12, Qt::white);
-    Twips::setGeometry(lbl[0], 240, 240, 4820, 480);
+    Twips::setGeometry(lbl[0], 240, 240, 5520, 600);
 
     bar = new QProgressBar(this);
     bar->setRange(0, 0); // the total is not known beforehand: a moving bar
     bar->setTextVisible(false);
-    Twips::setGeometry(bar, 240, 780, 4820, 225);
+    Twips::setGeometry(bar, 240, 930, 5520, 225);
 
     lbl[1] = MakeDialogLabel(this, 10, Qt::white);
-    Twips::setGeometry(lbl[1], 240, 1110, 4820, 300);
+    Twips::setGeometry(lbl[1], 240, 1290, 5520, 300);
 
     shp = new ShapeOutline(this);
-    Twips::setGeometry(shp, 0, 0, 5300, 1590);
+    Twips::setGeometry(shp, 0, 0, 6000, 1800);
 }
 
 void frmCarFolderProgress::setCaption(const QString& caption)

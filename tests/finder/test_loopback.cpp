@@ -1,5 +1,7 @@
 // The finder against a real web site: a small HTTP server on loopback in this
 // process, pages with their own titles, and the real web engine loading them.
+// No Chromium flags are needed: on the offscreen platform Qt WebEngine already
+// runs without GPU. As root the test script sets QTWEBENGINE_DISABLE_SANDBOX=1.
 #include "FinderSupport.h"
 #include "LoopbackSite.h"
 #include "ModalRecorder.h"

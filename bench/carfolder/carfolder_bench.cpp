@@ -206,30 +206,35 @@ int run(const QString& work, int rounds)
     }
     QDir(cpTarget).removeRecursively();
 
-    // Move on one drive: the set becomes the car folder, the old one goes to C:\archive.
-    const auto moveTimes = [&](const QString& set) {
-        std::vector<double> times;
+    // Move on one drive: the set becomes the car folder, the old one goes to
+    // C:\archive. The big and the tiny set take turns, so load changes weigh on both.
+    const auto moveOnce = [&](const QString& set) {
         CarFolderChoices move;
         move.gplFolder = copy.gplFolder;
         move.source = QStringLiteral("C:\\sets\\") + set;
         move.destination = QStringLiteral("C:\\archive");
         move.newName = QStringLiteral("old67");
         move.moveSource = true;
-        for (int r = 0; r < rounds; ++r) {
-            freshGame();
-            times.push_back(timed([&] {
-                if (sw.Save(move) != CarFolderSwitch::Outcome::Done)
-                    std::exit(1);
-            }).wall);
-            // Put the set back where it was, and clear the archive.
-            stdfs::rename(QFile::encodeName(cars).toStdString(),
-                          QFile::encodeName(c + QStringLiteral("/sets/") + set).toStdString());
-            QDir(c + QStringLiteral("/archive/old67")).removeRecursively();
-        }
-        return median(times);
+        freshGame();
+        const double t = timed([&] {
+            if (sw.Save(move) != CarFolderSwitch::Outcome::Done)
+                std::exit(1);
+        }).wall;
+        // Put the set back where it was, and clear the archive.
+        stdfs::rename(QFile::encodeName(cars).toStdString(),
+                      QFile::encodeName(c + QStringLiteral("/sets/") + set).toStdString());
+        QDir(c + QStringLiteral("/archive/old67")).removeRecursively();
+        return t;
     };
-    const double moveBig = moveTimes(QStringLiteral("big"));
-    const double moveTiny = moveTimes(QStringLiteral("tiny"));
+    std::vector<double> movesBig, movesTiny;
+    for (int r = 0; r < rounds * 3; ++r) {
+        movesBig.push_back(moveOnce(QStringLiteral("big")));
+        movesTiny.push_back(moveOnce(QStringLiteral("tiny")));
+    }
+    const double moveBig = median(movesBig);
+    const double moveTiny = median(movesTiny);
+    const double moveBigMin = *std::min_element(movesBig.begin(), movesBig.end());
+    const double moveTinyMin = *std::min_element(movesTiny.begin(), movesTiny.end());
     freshGame();
 
     const double mb = double(bytes) / 1048576.0;
@@ -240,8 +245,9 @@ int run(const QString& work, int rounds)
     std::printf("cp -r of the same tree:     %.3f s (%.0f MB/s)\n", tCp, mb / tCp);
     std::printf("throughput ratio operation / cp -r: %.2fx\n", tCp / tOurs);
     std::printf("CPU time: operation %.3f s, cp -r %.3f s\n", median(oursCpu), median(cpCpu));
-    std::printf("move on one drive: %.2f ms for the %.0f MB set, %.2f ms for a 7-file set\n", moveBig * 1000, mb,
-                moveTiny * 1000);
+    std::printf("move on one drive (median of %d, min): %.2f ms (%.2f) for the %.0f MB set, %.2f ms (%.2f) for a "
+                "7-file set\n",
+                rounds * 3, moveBig * 1000, moveBigMin * 1000, mb, moveTiny * 1000, moveTinyMin * 1000);
     return 0;
 }
 

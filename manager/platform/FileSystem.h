@@ -46,7 +46,7 @@ private:
 class FileSystem
 {
 public:
-    // Reports bytes copied as a copy goes on; returns false to stop it.
+    // Reports files and bytes copied so far as a folder copy goes on.
     using Progress = std::function<void(qint64 filesDone, qint64 bytesDone)>;
 
     FileSystem();

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
+    ReportPeakMemoryAtExit(argc, argv);
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare"));

@@ -4,6 +4,21 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+// With --report-memory the process prints its peak resident memory at exit.
+inline void ReportPeakMemoryAtExit(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--report-memory") == 0)
+            std::atexit([] {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                std::fprintf(stderr, "peak_rss_kb %ld\n", usage.ru_maxrss);
+            });
+}
 
 class QuitWhenShown : public QObject
 {
@@ -17,8 +32,11 @@ public:
     {
         if (watched == m_window && event->type() == QEvent::Paint && !m_done) {
             m_done = true;
-            // After this paint has reached the screen.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            // After this paint has reached the screen. exit() rather than
+            // quit(): quit() asks every window to close, which Velmora answers
+            // with its exit question.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
         }
         return false;
     }

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--page") == 0)
             page = std::atoi(argv[i + 1]);
+    ReportPeakMemoryAtExit(argc, argv);
     QApplication app(argc, argv);
     // For screenshots, notices (the first-use connection message) are taken as read.
     std::optional<Modal::ScopedResponder> notices;

@@ -8,7 +8,6 @@
 #include "resources/StringTable.h"
 
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -89,13 +88,10 @@ void makeTitle(QWidget* parent, QLabel*& shadow, QLabel*& title, int left, int t
 
 QFont classicFont()
 {
-    const QString classic = QStringLiteral("MS Sans Serif");
-    QFont font;
-    if (QFontDatabase::families().contains(classic, Qt::CaseInsensitive))
-        font = QFont(classic);
-    else
-        font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(8);
+    // "MS Sans Serif" where the system has it; else the style hint picks the
+    // system's sans-serif. No font list is read, which keeps start-up short.
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
     return font;
 }
 }

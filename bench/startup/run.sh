@@ -11,7 +11,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(realpath -m "${BUILD_DIR:-$root/build}")"
 
 if [ -z "${VELMORA_BENCH_UNDER_X:-}" ]; then
-  cmake --build "$build" --target velmora_start_bench velmora_bare_window_bench velmora_bare_webengine_bench >/dev/null
+  cmake --build "$build" --target velmora_start_bench velmora_bare_window_bench velmora_bare_webengine_bench \
+    velmora_finder_bench >/dev/null
   export VELMORA_BENCH_UNDER_X=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
@@ -61,3 +62,31 @@ awk -F, -v mb="$mb" -v mv="$mv" -v mw="$mw" 'FNR > 1 { mean[$1] += $2; cpu[$1] +
     tw = mean["bare+webengine"] / n["bare+webengine"]
     printf "for reference, the bare window linked to Qt WebEngine: %.1f ms (%.2fx), %.1f MB (%.2fx)\n", tw * 1000, tw / tb, mw / 1024, mw / mb
   }' "$work"/round*.csv
+
+# The add-on finder is present in the start above but never opened: that start
+# must not have started the web engine. For contrast, the same start going on
+# to open "Find Add-Ons" up to its first category page (served on loopback).
+finder="$build/bench/finder/velmora_finder_bench"
+# The web engine cannot sandbox itself as root; only then is the sandbox turned off.
+if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+state=$("$finder" 2>&1 >/dev/null)
+if ! grep -qx "helper_processes 0" <<<"$state" || ! grep -qx "web_views 0" <<<"$state"; then
+  printf 'the web engine was started although the finder was not opened:\n%s\n' "$state" >&2
+  exit 1
+fi
+hyperfine -N --style basic --warmup 3 --runs "${RUNS:-20}" --export-csv "$work/finder.csv" \
+  -n finder-unopened "$finder" -n finder-opened "$finder --open" | grep -E "^Benchmark|Time \(mean"
+finder_peak() { # key, then the program's arguments; median of several starts
+  local key="$1"; shift
+  for _ in $(seq 1 "${MEMORY_RUNS:-7}"); do "$finder" "$@" 2>&1 >/dev/null | awk -v k="$key" '$1 == k { print $2 }'; done \
+    | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+fu=$(finder_peak peak_rss_kb)
+fo=$(finder_peak peak_rss_kb --open)
+fh=$(finder_peak helper_peak_rss_kb --open)
+awk -F, -v fu="$fu" -v fo="$fo" -v fh="$fh" 'FNR > 1 { mean[$1] += $2; n[$1]++ }
+  END {
+    tu = mean["finder-unopened"] / n["finder-unopened"]; to = mean["finder-opened"] / n["finder-opened"]
+    printf "add-on finder unopened: web engine not started; start %.1f ms, peak %.1f MB\n", tu * 1000, fu / 1024
+    printf "add-on finder opened to its first page: %.1f ms (%.2fx), peak %.1f MB (%.2fx) + %.1f MB in the web engine helpers\n", to * 1000, to / tu, fo / 1024, fo / fu, fh / 1024
+  }' "$work/finder.csv"

@@ -1,4 +1,5 @@
 #include "IniRoutines.h"
+#include "platform/Trim.h"
 
 #include "AppPaths.h"
 #include "Globals.h"
@@ -7,18 +8,6 @@
 #include "platform/Events.h"
 #include "platform/FileSystem.h"
 
-namespace {
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-}
 
 QString CleanIniValue(const QString& value)
 {
@@ -27,13 +16,13 @@ QString CleanIniValue(const QString& value)
         return v;
     const qsizetype p = v.indexOf(QLatin1Char(';')) + 1; // 1-based, 0 when none
     if (p >= 2)
-        v = trimBlanks(v.left(p - 1));
-    v = trimBlanks(v);
+        v = TrimBlanks(v.left(p - 1));
+    v = TrimBlanks(v);
     v.replace(QLatin1Char(' '), QLatin1Char('*'));
     while (!v.isEmpty() && (v.back() == QLatin1Char('\t') || v.back() == QLatin1Char('*')))
-        v = trimBlanks(v.left(v.size() - 1));
+        v = TrimBlanks(v.left(v.size() - 1));
     v.replace(QLatin1Char('*'), QLatin1Char(' '));
-    return trimBlanks(v);
+    return TrimBlanks(v);
 }
 
 QString ReadIniValue(const QString& section, const QString& key, const QString& file)

@@ -1,20 +1,9 @@
 #include "TextInput.h"
+#include "platform/Trim.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-namespace {
-QString trimBlanks(const QString& s)
-{
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && s[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && s[b - 1] == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-}
 
 void FolderNameKeyFilter(int& keyAscii)
 {
@@ -33,7 +22,7 @@ QString TextOf(const QPlainTextEdit* box)
 void TrimTextBox(QPlainTextEdit* box)
 {
     const QString text = box->toPlainText();
-    const QString trimmed = trimBlanks(text);
+    const QString trimmed = TrimBlanks(text);
     if (trimmed != text)
         box->setPlainText(trimmed);
 }

@@ -10,17 +10,6 @@
 #include <QPainter>
 #include <QScreen>
 
-QString TrimBlanks(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 QFont DialogFont(double pointSize)
 {
     // The text boxes were measured for MS Sans Serif. Where it is missing, a sans-serif

@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <QLabel>
 
+#include "platform/Trim.h"
+
 class QKeyEvent;
 
-// Blanks removed from both ends; other white space stays, as the classic Trim does.
-QString TrimBlanks(const QString& text);
 
 // "MS Sans Serif" where the system has it, else a sans-serif of the same widths
 // (Arial's), else the system's sans-serif; at the given size.

@@ -1,0 +1,5 @@
+#pragma once
+#include <QString>
+
+// The classic Trim: blanks removed from both ends; tabs and other white space stay.
+QString TrimBlanks(const QString& text);

@@ -162,7 +162,7 @@ void frmVLM::BuildControls()
 
     // --- Page 1 "Car Folders": fra(0).
     fra[0] = place(makeFrame(pages[1]), 0, 0, PageWidth, PageHeight);
-    lbl[0] = place(makeLabel(fra[0], QStringLiteral("Destination for Current GPL Car Folder")), 180, 120, 4200, 255);
+    lbl[0] = place(makeLabel(fra[0], QStringLiteral("Destination for Current GPL Car Folder")), 120, 120, 4200, 255);
     drv[2] = place(new DriveListBox(fra[0]), 180, 405, 4200, 315);
     dir[2] = place(new DirListBox(fra[0]), 180, 780, 4200, 3330);
     lbl[1] = place(makeLabel(fra[0], QStringLiteral("Folder That is to Become GPL Car Folder")), 4755, 120, 4200, 255);

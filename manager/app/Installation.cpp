@@ -77,12 +77,7 @@ bool ChangeInstallation(const QString& folder)
         }
         strGPLFolder = withBackslash(folder);
         strDriverIni = strGPLFolder + QStringLiteral("driver.ini");
-        clsReg reg;
-        reg.setAppName(QStringLiteral("Zarvolab"));
-        reg.setSection(QStringLiteral("Velmora"));
-        reg.setKey(QStringLiteral("DriverIniFile"));
-        reg.setSetting(strDriverIni);
-        reg.RegSave();
+        SaveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), strDriverIni);
         const FileSystem fs;
         const QString working = OwnFilePath(QStringLiteral("driver.zarv"));
         if (fs.FileExists(working))

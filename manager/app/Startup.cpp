@@ -42,26 +42,6 @@ QString scanDrives(const FileSystem& fs, const QString& location)
     return QString();
 }
 
-QString readSetting(const QString& section, const QString& key)
-{
-    clsReg reg;
-    reg.setAppName(QStringLiteral("Zarvolab"));
-    reg.setSection(section);
-    reg.setKey(key);
-    reg.RegGet();
-    return reg.Setting();
-}
-
-void saveSetting(const QString& section, const QString& key, const QString& value)
-{
-    clsReg reg;
-    reg.setAppName(QStringLiteral("Zarvolab"));
-    reg.setSection(section);
-    reg.setKey(key);
-    reg.setSetting(value);
-    reg.RegSave();
-}
-
 } // namespace
 
 void SetMainWindowOpener(std::function<void()> opener)
@@ -79,11 +59,11 @@ bool Main()
         ErrorReport::setTitle(strAppTitle);
         strDriverIni.clear();
 
-        strDriverIni = readSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"));
-        strSiteURL = readSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"));
+        strDriverIni = ReadSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"));
+        strSiteURL = ReadSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"));
         if (strSiteURL.isEmpty()) {
             strSiteURL = kDefaultSiteURL;
-            saveSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"), strSiteURL);
+            SaveSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"), strSiteURL);
         }
 
         bool searched = false;
@@ -106,7 +86,7 @@ bool Main()
             return;
         }
         if (searched)
-            saveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), strDriverIni);
+            SaveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), strDriverIni);
         strGPLFolder = GetFolderOfPath(strDriverIni);
         if (!strGPLFolder.endsWith(QLatin1Char('\\')))
             strGPLFolder += QLatin1Char('\\');

@@ -26,3 +26,7 @@ private:
     QString m_key;
     QString m_setting;
 };
+
+// One read or write of a key of the program's application "Zarvolab".
+QString ReadSetting(const QString& section, const QString& key);
+void SaveSetting(const QString& section, const QString& key, const QString& value);

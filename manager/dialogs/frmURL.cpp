@@ -93,12 +93,7 @@ void frmURL::SaveAddress()
         return;
     }
     strSiteURL = address;
-    clsReg reg;
-    reg.setAppName(QStringLiteral("Zarvolab"));
-    reg.setSection(QStringLiteral("ZARV"));
-    reg.setKey(QStringLiteral("ZARVURL"));
-    reg.setSetting(strSiteURL);
-    reg.RegSave();
+    SaveSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"), strSiteURL);
 }
 
 void frmURL::closeEvent(QCloseEvent* event)

@@ -23,22 +23,12 @@ namespace {
 
 QString setting(const QString& section, const QString& key)
 {
-    clsReg r;
-    r.setAppName(QStringLiteral("Zarvolab"));
-    r.setSection(section);
-    r.setKey(key);
-    r.RegGet();
-    return r.Setting();
+    return ReadSetting(section, key);
 }
 
 void store(const QString& section, const QString& key, const QString& value)
 {
-    clsReg r;
-    r.setAppName(QStringLiteral("Zarvolab"));
-    r.setSection(section);
-    r.setKey(key);
-    r.setSetting(value);
-    r.RegSave();
+    SaveSetting(section, key, value);
 }
 
 // Answers the question window with its green or red button, as a user would.

@@ -21,7 +21,6 @@
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QWebEngineView>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,7 +80,7 @@ long helperPeakKb(int& helpers)
 {
     int views = 0;
     for (QWidget* widget : QApplication::allWidgets())
-        views += qobject_cast<QWebEngineView*>(widget) != nullptr;
+        views += widget->inherits("QWebEngineView");
     int helpers = 0;
     const long childKb = helperPeakKb(helpers);
     rusage usage{};

@@ -18,7 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QWebEngineView;
 class frmVLMInput;
 
 class frmVLM : public QWidget
@@ -55,7 +54,7 @@ public:
     std::array<DirListBox*, 4> dir{};
     // web(0) is made on first use by the add-on finder, inside webArea
     // (which has a zero-margin layout for it); nullptr until then.
-    std::array<QWebEngineView*, 1> web{};
+    std::array<QWidget*, 1> web{};
     QWidget* webArea = nullptr;
 
     // The nationality text of a roster index, with its flag put into the image.

@@ -6,7 +6,6 @@
 #include "app/frmVLM.h"
 
 #include <QLayout>
-#include <QWebEngineView>
 
 AddOnFinder& FinderOf(frmVLM& form)
 {
@@ -16,7 +15,7 @@ AddOnFinder& FinderOf(frmVLM& form)
     auto* browser = new WebBrowser(form.webArea);
     form.webArea->layout()->addWidget(browser);
     QObject::connect(browser, &WebBrowser::ViewCreated, &form,
-                     [&form](QWebEngineView* view) { form.web[0] = view; });
+                     [&form](QWidget* view) { form.web[0] = view; });
     return *new AddOnFinder(
         FinderControls{&form, form.cbo[0], form.chk[1], browser, &form.blnConnected}, &form);
 }

@@ -1,8 +1,9 @@
 #include "WebBrowser.h"
 
-#include <QUrl>
+#include "WebEngineModule.h"
+
+#include <QLabel>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
 {
@@ -14,17 +15,52 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
 void WebBrowser::Navigate(const QString& address)
 {
     emit NavigateRequested(address);
-    QWebEngineView* engine = m_view ? m_view : createView();
-    engine->load(QUrl::fromUserInput(address));
+    QWidget* engine = m_view ? m_view : createView();
+    if (!engine) {
+        emit loadFinished(false);
+        return;
+    }
+    // The view's "url" property loads the address, as QWebEngineView::load does.
+    engine->setProperty("url", QUrl::fromUserInput(address));
 }
 
-QWebEngineView* WebBrowser::createView()
+QUrl WebBrowser::url() const
 {
-    m_view = new QWebEngineView(this);
-    connect(m_view, &QWebEngineView::loadStarted, this, &WebBrowser::loadStarted);
-    connect(m_view, &QWebEngineView::loadFinished, this, &WebBrowser::loadFinished);
-    connect(m_view, &QWebEngineView::titleChanged, this, &WebBrowser::titleChanged);
+    return m_view ? m_view->property("url").toUrl() : QUrl();
+}
+
+QString WebBrowser::title() const
+{
+    return m_view ? m_view->property("title").toString() : QString();
+}
+
+QWidget* WebBrowser::createView()
+{
+    QString reason;
+    m_view = CreateWebView(this, &reason);
+    if (!m_view) {
+        showFailure(reason);
+        return nullptr;
+    }
+    delete m_failure;
+    m_failure = nullptr;
+    // The view's type lives in the module, so its signals are joined by name.
+    connect(m_view, SIGNAL(loadStarted()), this, SIGNAL(loadStarted()));
+    connect(m_view, SIGNAL(loadFinished(bool)), this, SIGNAL(loadFinished(bool)));
+    connect(m_view, SIGNAL(titleChanged(QString)), this, SIGNAL(titleChanged(QString)));
     layout()->addWidget(m_view);
     emit ViewCreated(m_view);
     return m_view;
+}
+
+void WebBrowser::showFailure(const QString& reason)
+{
+    if (!m_failure) {
+        m_failure = new QLabel(this);
+        m_failure->setAlignment(Qt::AlignCenter);
+        m_failure->setWordWrap(true);
+        m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout()->addWidget(m_failure);
+    }
+    m_failure->setText(tr("The web view could not be started, so no page can be shown.\n\n%1").arg(reason));
 }

@@ -1,12 +1,13 @@
 #pragma once
 // The embedded web view control. Only Navigate is used. The web engine is
 // costly to start (it brings up Chromium), so the real view is created on the
-// first Navigate: a window holding this control pays nothing until a page is
-// actually wanted.
+// first Navigate, from the web-engine module: a window holding this control
+// pays nothing until a page is actually wanted.
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
-class QWebEngineView;
+class QLabel;
 
 class WebBrowser : public QWidget
 {
@@ -16,15 +17,20 @@ public:
     explicit WebBrowser(QWidget* parent = nullptr);
 
     // Opens the address as a user would type it ("www.x.org" gets "http://");
-    // empty text is passed on as an empty address.
+    // empty text is passed on as an empty address. When the engine cannot be
+    // started the control says why in place of the page, and the load fails.
     void Navigate(const QString& address);
 
-    // The engine's view; null until the first Navigate.
-    QWebEngineView* view() const { return m_view; }
+    // The engine's view (a QWebEngineView); null until the first Navigate.
+    QWidget* view() const { return m_view; }
+
+    // The page shown: its address and title, empty before the first page.
+    QUrl url() const;
+    QString title() const;
 
 signals:
     // Raised once, when the first Navigate has made the engine's view.
-    void ViewCreated(QWebEngineView* view);
+    void ViewCreated(QWidget* view);
     // Raised by every Navigate, before the engine is asked.
     void NavigateRequested(const QString& address);
     // The engine's own load signals, passed on so that they can be watched
@@ -34,7 +40,9 @@ signals:
     void titleChanged(const QString& title);
 
 private:
-    QWebEngineView* createView();
+    QWidget* createView();
+    void showFailure(const QString& reason);
 
-    QWebEngineView* m_view = nullptr;
+    QWidget* m_view = nullptr;
+    QLabel* m_failure = nullptr;
 };

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QUrl>
-#include <QWebEngineView>
 
 FinderPage::FinderPage()
     : cbo0(new ComboBox(this)), chk1(new QCheckBox(QStringLiteral("Show Add-ons Only"), this)),
@@ -35,7 +34,7 @@ PageLoads::PageLoads(WebBrowser* web) : m_web(web)
 {
     connect(web, &WebBrowser::loadFinished, this, [this](bool ok) {
         if (ok && m_web->view())
-            loaded.append(m_web->view()->url().path());
+            loaded.append(m_web->url().path());
     });
 }
 

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +49,7 @@ TEST_F(BrowserTest, TwoCallsOpenTwoIndependentWindows)
     std::sort(windows.begin(), windows.end(),
               [](frmBrowser* a, frmBrowser* b) { return a->URL() < b->URL(); });
     ASSERT_TRUE(WaitForPage(windows[1]->web, "/two.htm"));
-    EXPECT_EQ(windows[1]->web->view()->title(), LoopbackSite::titleFor("/two.htm"));
+    EXPECT_EQ(windows[1]->web->title(), LoopbackSite::titleFor("/two.htm"));
 
     // Closing one leaves the other open and working.
     QPointer<frmBrowser> closed = windows[0];

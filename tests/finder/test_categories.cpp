@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,7 +95,7 @@ TEST_F(FinderTest, BeforeTheConnectionNothingIsLoadedAndNoEngineStarts)
     EXPECT_EQ(navigations.count(), 0);
     EXPECT_EQ(page.web0->view(), nullptr);
     for (QWidget* widget : QApplication::allWidgets())
-        EXPECT_EQ(qobject_cast<QWebEngineView*>(widget), nullptr) << "a web view exists";
+        EXPECT_FALSE(widget->inherits("QWebEngineView")) << "a web view exists";
 }
 
 TEST_F(FinderTest, ConnectingLoadsTheFirstCategoryTwiceAndTellsTheUserOnce)

@@ -12,7 +12,6 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,14 +50,14 @@ TEST_F(LoopbackTest, TheChosenCategoryIsLoadedOnlyAfterTheConnection)
 
     connect();
     ASSERT_TRUE(WaitForPage(page.web0, "/zarvo/AddOnsCars.htm"));
-    EXPECT_EQ(page.web0->view()->title(), LoopbackSite::titleFor("/zarvo/AddOnsCars.htm"));
+    EXPECT_EQ(page.web0->title(), LoopbackSite::titleFor("/zarvo/AddOnsCars.htm"));
     // Before the connection nothing at all reached the site.
     ASSERT_FALSE(site.requests.isEmpty());
     EXPECT_EQ(site.requests.first(), "/zarvo/AddOnsCars.htm");
 
     Choose(page.cbo0, QStringLiteral("Hi-Res Skies"));
     ASSERT_TRUE(WaitForPage(page.web0, "/zarvo/AddOnsSkies.htm"));
-    EXPECT_EQ(page.web0->view()->title(), LoopbackSite::titleFor("/zarvo/AddOnsSkies.htm"));
+    EXPECT_EQ(page.web0->title(), LoopbackSite::titleFor("/zarvo/AddOnsSkies.htm"));
     EXPECT_EQ(site.requests.last(), "/zarvo/AddOnsSkies.htm");
 }
 
@@ -94,7 +93,7 @@ TEST_F(LoopbackTest, UpdateURLReloadsTheCategoryAtTheNewAddressOnlyWhenItChanged
     EXPECT_EQ(strSiteURL, moved);
     EXPECT_EQ(StoredSiteURL(), moved);
     ASSERT_TRUE(WaitForPage(page.web0, "/moved/AddOnsSkies.htm"));
-    EXPECT_EQ(page.web0->view()->title(), LoopbackSite::titleFor("/moved/AddOnsSkies.htm"));
+    EXPECT_EQ(page.web0->title(), LoopbackSite::titleFor("/moved/AddOnsSkies.htm"));
     EXPECT_EQ(navigations.count(), 1);
 }
 
@@ -108,7 +107,7 @@ TEST_F(LoopbackTest, HelpOpensTheHelpPageInABrowserWindow)
     ASSERT_EQ(windows.size(), 1);
 
     ASSERT_TRUE(WaitForPage(windows[0]->web, "/zarvo/velmorahelpcontents.htm"));
-    EXPECT_EQ(windows[0]->web->view()->title(),
+    EXPECT_EQ(windows[0]->web->title(),
               LoopbackSite::titleFor("/zarvo/velmorahelpcontents.htm"));
     EXPECT_TRUE(site.requests.contains("/zarvo/velmorahelpcontents.htm"));
     // The category page behind the finder's tab was loaded as well.

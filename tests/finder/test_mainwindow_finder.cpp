@@ -12,16 +12,17 @@
 #include "dialogs/frmURL.h"
 #include "finder/AddOnFinder.h"
 #include "finder/FinderWiring.h"
+#include "finder/WebEngineModule.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QWebEngineView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,7 +31,7 @@ namespace {
 bool AnyWebViewExists()
 {
     for (QWidget* widget : QApplication::allWidgets()) {
-        if (qobject_cast<QWebEngineView*>(widget))
+        if (widget->inherits("QWebEngineView"))
             return true;
     }
     return false;
@@ -81,6 +82,30 @@ TEST_F(MainWindowFinderTest, TheLoadFillsTheListButStartsNoWebEngine)
     EXPECT_FALSE(form->windowTitle().contains(LoadResString(108)));
 }
 
+// Qt WebEngine in the process at all (linked, or its module loaded).
+bool WebEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
+
+TEST_F(MainWindowFinderTest, TheWindowStartsWithoutQtWebEngineAndLoadsItForTheFirstPage)
+{
+    if (WebEngineModuleLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded the engine; ctest runs each test alone";
+    EXPECT_FALSE(WebEngineMapped());
+
+    PageLoads loads(web());
+    {
+        ModalRecorder rec;
+        form->tabVLM->setCurrentIndex(2);
+    }
+    ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm"));
+    EXPECT_TRUE(WebEngineModuleLoaded());
+    EXPECT_TRUE(WebEngineMapped());
+    EXPECT_TRUE(form->web[0]->inherits("QWebEngineView"));
+}
+
 TEST_F(MainWindowFinderTest, TheFindAddOnsTabConnectsOnceAndLoadsTheChosenCategory)
 {
     const QString title = form->windowTitle();
@@ -101,7 +126,7 @@ TEST_F(MainWindowFinderTest, TheFindAddOnsTabConnectsOnceAndLoadsTheChosenCatego
 
     Choose(form->cbo[0], QStringLiteral("Hi-Res Skies"));
     ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsSkies.htm"));
-    EXPECT_EQ(form->web[0]->title(), LoopbackSite::titleFor("/zarvo/AddOnsSkies.htm"));
+    EXPECT_EQ(web()->title(), LoopbackSite::titleFor("/zarvo/AddOnsSkies.htm"));
 
     // "Update URL" with a new address reloads the category there.
     const QString moved = site.address(QStringLiteral("/moved"));
@@ -133,7 +158,7 @@ TEST_F(MainWindowFinderTest, HelpButtonsConnectFirstThenOpenTheHelpPageBesideThe
     EXPECT_EQ(Twips::geometry(browsers[0]),
               QRect(1650, 1100, Twips::width(form.get()), Twips::height(form.get())));
     ASSERT_TRUE(WaitForPage(browsers[0]->web, "/zarvo/velmorahelpcontents.htm"));
-    EXPECT_EQ(browsers[0]->web->view()->title(), LoopbackSite::titleFor("/zarvo/velmorahelpcontents.htm"));
+    EXPECT_EQ(browsers[0]->web->title(), LoopbackSite::titleFor("/zarvo/velmorahelpcontents.htm"));
     // The page behind the finder's tab came along with the first help request.
     ASSERT_TRUE(categoryLoads.waitFor("/zarvo/AddOnsCars.htm"));
 

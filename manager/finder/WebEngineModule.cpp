@@ -1,0 +1,96 @@
+#include "WebEngineModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QStringList>
+#include <QWidget>
+
+// Exported by Qt GUI (no public header): the context every GL context made
+// afterwards shares with. Qt WebEngine hands its frames over through it.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+
+namespace {
+
+using CreateViewFunction = QWidget* (*)(QWidget*);
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void DropLateAttributeWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+    else
+        qt_message_output(type, context, text);
+}
+
+// What Qt WebEngine sets up at start when it is linked, done here on first use
+// instead: the shared GL context (where the platform has GL) and the attribute
+// that makes windows share with it. Setting the attribute this late is what we
+// mean to do, so Qt's warning about it is kept off the console.
+void ShareGraphicsContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    g_previousHandler = qInstallMessageHandler(DropLateAttributeWarning);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(g_previousHandler);
+    g_previousHandler = nullptr;
+
+    // Set even where GL is missing (offscreen) and creating fails, as Qt does
+    // at start: the engine reads the context's format and then draws in software.
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+// Next to the program first, as installed; then where the build put it, for
+// the test and benchmark programs that live elsewhere in the build tree.
+QStringList CandidatePaths()
+{
+    return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE)),
+            QStringLiteral(VELMORA_WEBVIEW_MODULE_BUILD_PATH)};
+}
+
+CreateViewFunction g_create = nullptr;
+
+CreateViewFunction LoadModule(QString* error)
+{
+    if (g_create)
+        return g_create;
+    ShareGraphicsContext();
+    QStringList failures;
+    for (const QString& path : CandidatePaths()) {
+        if (!QFile::exists(path))
+            continue;
+        QLibrary library(path);
+        if (auto create = reinterpret_cast<CreateViewFunction>(library.resolve("VelmoraCreateWebView"))) {
+            g_create = create; // the library stays loaded for the rest of the run
+            return g_create;
+        }
+        failures << library.errorString();
+    }
+    if (failures.isEmpty())
+        failures << QStringLiteral("%1 was not found next to the program.").arg(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE));
+    if (error)
+        *error = failures.join(QLatin1Char('\n'));
+    return nullptr;
+}
+
+} // namespace
+
+QWidget* CreateWebView(QWidget* parent, QString* error)
+{
+    CreateViewFunction create = LoadModule(error);
+    return create ? create(parent) : nullptr;
+}
+
+bool WebEngineModuleLoaded()
+{
+    return g_create != nullptr;
+}

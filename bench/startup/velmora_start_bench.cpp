@@ -5,6 +5,7 @@
 //                                  answered (for screenshots)
 #include "app/Startup.h"
 #include "app/frmVLM.h"
+#include "platform/FontWarmUp.h"
 #include "platform/Modal.h"
 #include "quit_when_shown.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--page") == 0)
             page = std::atoi(argv[i + 1]);
     ReportPeakMemoryAtExit(argc, argv);
+    const FontWarmUp fonts; // as main.cpp
     QApplication app(argc, argv);
     // For screenshots, notices (the first-use connection message) are taken as read.
     std::optional<Modal::ScopedResponder> notices;

@@ -6,7 +6,9 @@
 #include "clsIniFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/Events.h"
+#include "platform/Ansi.h"
 #include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
 
 
 QString CleanIniValue(const QString& value)
@@ -34,6 +36,26 @@ QString ReadIniValue(const QString& section, const QString& key, const QString& 
     });
     DoEvents();
     return v;
+}
+
+IniFileSnapshot::IniFileSnapshot(const QString& file)
+{
+    m_failed = !Trap(ReportStyle::Information, [&] {
+        const FileSystem fs;
+        m_present = fs.FileExists(file);
+        if (m_present)
+            m_text = Ansi::decode(fs.ReadAll(file));
+    });
+}
+
+QString IniFileSnapshot::ReadIniValue(const QString& section, const QString& key) const
+{
+    if (m_failed)
+        return QString();
+    if (!m_present)
+        return CleanIniValue(kNotFound.left(kAnnouncedBuffer - 1));
+    return CleanIniValue(
+        PrivateProfile::GetStringFromText(m_text, section, key, kNotFound, kAnnouncedBuffer));
 }
 
 void WriteRosterValue(const QString& section, const QString& key, const QString& value, const QString& file)

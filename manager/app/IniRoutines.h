@@ -19,3 +19,18 @@ void SaveRosterFile();
 
 // The clean-up of ReadIniValue on its own, for a value already read.
 QString CleanIniValue(const QString& value);
+
+// Many values of one INI file from a single read, each as ReadIniValue gives
+// it: for loops over the whole roster, which would otherwise read the file once
+// per value. A failed read is reported once and then gives empty values.
+class IniFileSnapshot
+{
+public:
+    explicit IniFileSnapshot(const QString& file);
+    QString ReadIniValue(const QString& section, const QString& key) const;
+
+private:
+    QString m_text;
+    bool m_present = false;
+    bool m_failed = false;
+};

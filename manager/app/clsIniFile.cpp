@@ -4,11 +4,6 @@
 #include "platform/PrivateProfile.h"
 #include "platform/VbError.h"
 
-namespace {
-// The read announces 250 to the platform, which keeps room for its terminator.
-constexpr int kAnnouncedBuffer = 250;
-}
-
 QString clsIniFile::ReadIniFile(const QString& strAppName, const QString& strKey, const QString& strFile)
 {
     const FileSystem fs;

@@ -12,3 +12,6 @@ public:
 };
 
 inline const QString kNotFound = QStringLiteral("Not Found!");
+// The buffer the read announces to the platform, which keeps room for its
+// terminator: values are cut to one less.
+constexpr int kAnnouncedBuffer = 250;

@@ -257,8 +257,10 @@ void frmVLM::Form_Load()
         }
 
         blnFillingNumbers = true;
+        QStringList numbers;
         for (int n = 1; n <= 99; ++n)
-            cbo[5]->addItem(QString::number(n));
+            numbers.append(QString::number(n));
+        cbo[5]->addItems(numbers);
         blnFillingNumbers = false;
 
         LoadDriverList(*this);

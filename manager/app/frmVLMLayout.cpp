@@ -71,6 +71,15 @@ QPlainTextEdit* makeTextBox(QWidget* parent, bool multiLine)
     return box;
 }
 
+// A palette colour rather than a style sheet, which would put the window
+// under a style-sheet style: slower to build and to paint.
+void setTextColor(QLabel* label, const QColor& color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 // The shadowed "Tarnell2" title: a grey label slightly right of and below a white one.
 void makeTitle(QWidget* parent, QLabel*& shadow, QLabel*& title, int left, int top)
 {
@@ -82,8 +91,8 @@ void makeTitle(QWidget* parent, QLabel*& shadow, QLabel*& title, int left, int t
     title = place(makeLabel(parent, QStringLiteral("Tarnell2")), left, top, 1800, 480);
     for (QLabel* l : {shadow, title})
         l->setFont(font);
-    shadow->setStyleSheet(QStringLiteral("color: #404040;"));
-    title->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    setTextColor(shadow, QColor(0x40, 0x40, 0x40));
+    setTextColor(title, Qt::white);
 }
 
 QFont classicFont()
@@ -100,9 +109,16 @@ void frmVLM::BuildControls()
 {
     setFont(classicFont());
     tabVLM = new QTabWidget(this);
+    // The pages join the tab control while empty: moving a filled page under a
+    // new parent re-resolves the font and palette of every control on it.
     QWidget* pages[4];
-    for (QWidget*& page : pages)
-        page = new QWidget;
+    const char* const captions[] = {"Cars / Accessories", "Car Folders", "Find Add-Ons", "GPL Directory"};
+    for (int i = 0; i < 4; ++i) {
+        pages[i] = new QWidget;
+        Twips::resize(pages[i], PageWidth, PageHeight);
+        pages[i]->setMinimumSize(pages[i]->size());
+        tabVLM->addTab(pages[i], QString::fromLatin1(captions[i]));
+    }
 
     // --- Page 0 "Cars / Accessories": fra(5), with fra(2) (add) and fra(1) (remove) sharing one area.
     fra[5] = place(makeFrame(pages[0]), 0, 0, PageWidth, PageHeight);
@@ -175,7 +191,10 @@ void frmVLM::BuildControls()
     opt[1]->setChecked(true);
     chk[0] = place(new QCheckBox(QStringLiteral("DELETE CURRENT CAR FOLDER!"), fra[0]), 180, 5310, 4200, 255);
     lbl[3] = place(makeLabel(fra[0], QStringLiteral("*** CURRENT CAR FOLDER WILL BE DELETED! ***")), 180, 5670, 8775, 255);
-    lbl[3]->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    setTextColor(lbl[3], QColor(0xc0, 0x00, 0x00));
+    QFont warning = lbl[3]->font();
+    warning.setBold(true);
+    lbl[3]->setFont(warning);
     lbl[3]->setVisible(false);
     cmd[0] = place(makeButton(fra[0], QStringLiteral("Save")), 7515, 6405, 1440, 405);
 
@@ -213,12 +232,6 @@ void frmVLM::BuildControls()
     dir[3] = place(new DirListBox(fra[6]), 180, 2790, 8775, 3465);
     cmd[7] = place(makeButton(fra[6], QStringLiteral("Save")), 7515, 6405, 1440, 405);
 
-    const char* const captions[] = {"Cars / Accessories", "Car Folders", "Find Add-Ons", "GPL Directory"};
-    for (int i = 0; i < 4; ++i) {
-        Twips::resize(pages[i], PageWidth, PageHeight);
-        pages[i]->setMinimumSize(pages[i]->size());
-        tabVLM->addTab(pages[i], QString::fromLatin1(captions[i]));
-    }
     // The pages keep their size: the tab control is the page plus its tab row and frame.
     const QSize tabSize(Twips::toPixels(PageWidth) + 4,
                         Twips::toPixels(PageHeight) + tabVLM->tabBar()->sizeHint().height() + 4);

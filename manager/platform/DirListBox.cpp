@@ -3,13 +3,13 @@
 #include "DriveTable.h"
 #include "ErrorReport.h"
 #include "FileSystem.h"
+#include "FolderIcons.h"
 #include "VbError.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -155,8 +155,8 @@ void DirListBox::fill(const QString& path, const QStringList& chain, const QStri
 {
     m_filling = true;
     clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon& open = FolderIcon(FolderState::Open);
+    const QIcon& closed = FolderIcon(FolderState::Closed);
     for (int i = 0; i < chain.size(); ++i) {
         const QString text = i == 0 ? chain.at(0).toLower() : chain.at(i).section(QLatin1Char('\\'), -1);
         auto* item = new QListWidgetItem(open, text, this);

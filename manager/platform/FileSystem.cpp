@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <cerrno>
 #include <sys/stat.h>
@@ -248,8 +247,9 @@ FileSystem::Resolved FileSystem::resolve(const QString& windowsPath) const
 
     // Split into components; "." is dropped and ".." goes up, never above the drive root.
     QStringList parts;
-    for (const QString& part : windowsPath.mid(2).split(QRegularExpression(QStringLiteral("[\\\\/]")),
-                                                      Qt::SkipEmptyParts)) {
+    QString rest = windowsPath.mid(2);
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    for (const QString& part : rest.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
         if (part == QLatin1String("..")) {
@@ -264,8 +264,7 @@ FileSystem::Resolved FileSystem::resolve(const QString& windowsPath) const
     for (const QString& part : parts) {
         const QString exact = joinHost(r.host, part);
         if (!r.exists || QFileInfo::exists(exact)) {
-            r.host = exact;
-            r.exists = r.exists && QFileInfo::exists(exact);
+            r.host = exact; // below a missing folder nothing exists, whatever the case
             continue;
         }
         QStringList matches;

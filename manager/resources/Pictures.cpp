@@ -2,22 +2,32 @@
 
 #include <mutex>
 
+// The resource names carry no suffix, so the format is named: left to guess,
+// Qt would load every image plugin to ask each whether it reads the file.
+static QPixmap loadPng(const QString& path)
+{
+    return QPixmap(path, "PNG");
+}
+
 QPixmap LoadResPicture(int id)
 {
-    return QPixmap(QStringLiteral(":/bitmaps/%1").arg(id));
+    return loadPng(QStringLiteral(":/bitmaps/%1").arg(id));
 }
 
 QCursor HandCursor()
 {
-    return QCursor(QPixmap(QStringLiteral(":/cursors/101")), HandCursorHotSpot.x(),
+    return QCursor(loadPng(QStringLiteral(":/cursors/101")), HandCursorHotSpot.x(),
                    HandCursorHotSpot.y());
 }
 
 QIcon AppIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addFile(QStringLiteral(":/icons/101/%1").arg(size), QSize(size, size));
+    static const QIcon icon = [] {
+        QIcon sizes;
+        for (int size : {16, 32, 48})
+            sizes.addPixmap(loadPng(QStringLiteral(":/icons/101/%1").arg(size)));
+        return sizes;
+    }();
     return icon;
 }
 

@@ -79,13 +79,14 @@ void ListTeamDrivers(frmVLM& form, const QString& name)
             return;
         const FileSystem fs;
         const QString folder = TeamCarFolder(team);
+        const IniFileSnapshot roster(strWorkingRoster);
         for (int n = 1; n <= DriverCount; ++n) {
             const QString section = DriverSection(n);
-            if (ToInteger(ReadIniValue(section, QStringLiteral("team_number"), strWorkingRoster)) != team)
+            if (ToInteger(roster.ReadIniValue(section, QStringLiteral("team_number"))) != team)
                 continue;
-            const QString last = ReadIniValue(section, QStringLiteral("last_name"), strWorkingRoster);
-            const QString first = ReadIniValue(section, QStringLiteral("first_name"), strWorkingRoster);
-            const QString number = ReadIniValue(section, kCarNumber, strWorkingRoster);
+            const QString last = roster.ReadIniValue(section, QStringLiteral("last_name"));
+            const QString first = roster.ReadIniValue(section, QStringLiteral("first_name"));
+            const QString number = roster.ReadIniValue(section, kCarNumber);
             QString entry = first + QLatin1Char(' ') + last + QStringLiteral(" [") + number;
             // A name that could leave the team folder is never looked up there.
             const bool plain = IsPlainFileNamePart(last.left(3)) && IsPlainFileNamePart(number);

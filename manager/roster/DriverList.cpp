@@ -15,10 +15,11 @@ void LoadDriverList(frmVLM& form)
     Trap(ReportStyle::HandlerError, [&] {
         ComboBox* list = form.cbo[4];
         list->clear();
+        const IniFileSnapshot roster(strWorkingRoster);
         for (int n = 1; n <= DriverCount; ++n) {
             const QString section = DriverSection(n);
-            const QString first = ReadIniValue(section, QStringLiteral("first_name"), strWorkingRoster);
-            const QString last = ReadIniValue(section, QStringLiteral("last_name"), strWorkingRoster);
+            const QString first = roster.ReadIniValue(section, QStringLiteral("first_name"));
+            const QString last = roster.ReadIniValue(section, QStringLiteral("last_name"));
             list->addItem(first + QLatin1Char(' ') + last, n);
         }
         list->setCurrentIndex(0);

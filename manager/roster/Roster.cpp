@@ -73,12 +73,12 @@ void CreateDriverCarFiles()
 {
     Trap(ReportStyle::HandlerError, [] {
         const FileSystem fs;
-        const QString roster = strGPLFolder + QStringLiteral("driver.ini");
+        const IniFileSnapshot roster(strGPLFolder + QStringLiteral("driver.ini"));
         for (int n = 1; n <= DriverCount; ++n) {
             const QString section = DriverSection(n);
-            const short team = ToInteger(ReadIniValue(section, QStringLiteral("team_number"), roster));
-            const QString carNumber = ReadIniValue(section, QStringLiteral("car_number"), roster);
-            const QString lastName = ReadIniValue(section, QStringLiteral("last_name"), roster);
+            const short team = ToInteger(roster.ReadIniValue(section, QStringLiteral("team_number")));
+            const QString carNumber = roster.ReadIniValue(section, QStringLiteral("car_number"));
+            const QString lastName = roster.ReadIniValue(section, QStringLiteral("last_name"));
             const TeamRow* row = TeamByNumber(team);
             if (!row)
                 continue;

@@ -22,8 +22,9 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--page") == 0)
             page = std::atoi(argv[i + 1]);
     ReportPeakMemoryAtExit(argc, argv);
-    const FontWarmUp fonts; // as main.cpp
+    FontWarmUp fonts; // as main.cpp
     QApplication app(argc, argv);
+    fonts.applicationReady();
     // For screenshots, notices (the first-use connection message) are taken as read.
     std::optional<Modal::ScopedResponder> notices;
     if (page >= 0)
@@ -41,5 +42,7 @@ int main(int argc, char** argv)
         if (page >= 0)
             window->tabVLM->setCurrentIndex(page);
     });
-    return RunVelmora();
+    const int result = RunVelmora();
+    fonts.finish();
+    return result;
 }

@@ -5,7 +5,10 @@
 
 int main(int argc, char** argv)
 {
-    const FontWarmUp fonts; // before the QApplication, to overlap with its start
+    FontWarmUp fonts; // before the QApplication, to overlap with its start
     QApplication app(argc, argv);
-    return RunVelmora();
+    fonts.applicationReady();
+    const int result = RunVelmora();
+    fonts.finish();
+    return result;
 }

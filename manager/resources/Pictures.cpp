@@ -1,12 +1,16 @@
 #include "Pictures.h"
 
+#include <QImageReader>
 #include <mutex>
 
-// The resource names carry no suffix, so the format is named: left to guess,
-// Qt would load every image plugin to ask each whether it reads the file.
+// Our pictures are all PNG, which Qt reads itself. Told so, with guessing
+// off: otherwise Qt loads every image plugin to ask each whether it reads the
+// file, even with the format named.
 static QPixmap loadPng(const QString& path)
 {
-    return QPixmap(path, "PNG");
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QPixmap LoadResPicture(int id)

@@ -60,6 +60,15 @@ QStringList chainOf(const QString& path)
     return chain;
 }
 
+// The folder's sub-folders in the list's order, letter case ignored.
+QStringList sortedSubFolders(const QString& folder)
+{
+    QStringList names = FileSystem().GetSubFolders(folder);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return names;
+}
+
 QString joinFolder(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('\\')) ? folder + name : folder + QLatin1Char('\\') + name;
@@ -78,14 +87,34 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
     });
     connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { open(row(item)); });
+    // The start folder is listed when the list is first shown or asked about:
+    // a window's load usually points its lists elsewhere first.
     const QString start = StartFolder();
     if (!start.isEmpty()) {
-        try {
-            setPath(start);
-        } catch (const VbError&) {
-            // An unreadable start folder leaves the list empty until a path is set.
-        }
+        m_path = start;
+        m_lastOnDrive.insert(start.at(0), start);
+        m_startPending = true;
     }
+}
+
+void DirListBox::listStartFolder() const
+{
+    if (!m_startPending)
+        return;
+    auto* self = const_cast<DirListBox*>(this); // the listing is part of every read
+    self->m_startPending = false;
+    try {
+        self->fill(m_path, chainOf(m_path), sortedSubFolders(m_path));
+    } catch (const VbError&) {
+        // An unreadable start folder leaves the list empty until a path is set.
+        self->m_path.clear();
+    }
+}
+
+void DirListBox::showEvent(QShowEvent* event)
+{
+    listStartFolder();
+    QListWidget::showEvent(event);
 }
 
 QString DirListBox::ResolveFolder(const QString& path)
@@ -139,11 +168,10 @@ void DirListBox::setPath(const QString& path)
         throw VbError(VbErr::PathNotFound);
     // Everything that can fail comes before the list is touched.
     const QString resolved = ResolveFolder(target);
-    QStringList subFolders = FileSystem().GetSubFolders(resolved);
-    std::sort(subFolders.begin(), subFolders.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const QStringList subFolders = sortedSubFolders(resolved);
 
     fill(resolved, chainOf(resolved), subFolders);
+    m_startPending = false;
     m_lastOnDrive.insert(resolved.at(0), resolved);
     if (resolved != m_path) {
         m_path = resolved;
@@ -175,6 +203,7 @@ void DirListBox::fill(const QString& path, const QStringList& chain, const QStri
 
 int DirListBox::ListCount() const
 {
+    listStartFolder();
     return count() - m_chainLength;
 }
 
@@ -190,11 +219,13 @@ int DirListBox::indexOf(int row) const
 
 int DirListBox::ListIndex() const
 {
+    listStartFolder();
     return currentRow() < 0 ? -1 : indexOf(currentRow());
 }
 
 void DirListBox::setListIndex(int index)
 {
+    listStartFolder();
     const int row = rowOf(index);
     if (row < 0 || row >= count())
         throw VbError(VbErr::InvalidCall);
@@ -203,6 +234,7 @@ void DirListBox::setListIndex(int index)
 
 QString DirListBox::List(int index) const
 {
+    listStartFolder();
     const QListWidgetItem* entry = item(rowOf(index));
     return entry ? entry->data(PathRole).toString() : QString();
 }

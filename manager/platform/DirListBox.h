@@ -43,10 +43,12 @@ signals:
     void Click();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void listStartFolder() const;
     void fill(const QString& path, const QStringList& chain, const QStringList& subFolders);
     int rowOf(int index) const;
     int indexOf(int row) const;
@@ -56,5 +58,6 @@ private:
     int m_chainLength = 0;             // rows of the folders leading to the path, itself included
     QHash<QChar, QString> m_lastOnDrive;
     bool m_filling = false;
+    bool m_startPending = false;       // the start folder is set but not listed yet
     bool m_clickReported = false;
 };

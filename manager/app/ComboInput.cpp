@@ -4,7 +4,9 @@
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
-    setEditable(true);
+    // Editable through a line edit of our own: setEditable(true) would also
+    // build the drop-down list at once, which waits here for the first drop-down.
+    setLineEdit(new QLineEdit(this));
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setMaxVisibleItems(12);

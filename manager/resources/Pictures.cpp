@@ -20,19 +20,21 @@ QPixmap LoadResPicture(int id)
 
 QCursor HandCursor()
 {
-    return QCursor(loadPng(QStringLiteral(":/cursors/101")), HandCursorHotSpot.x(),
-                   HandCursorHotSpot.y());
+    // Made once and never freed: a static would outlive the application object.
+    static const QCursor* const cursor = new QCursor(
+        loadPng(QStringLiteral(":/cursors/101")), HandCursorHotSpot.x(), HandCursorHotSpot.y());
+    return *cursor;
 }
 
 QIcon AppIcon()
 {
-    static const QIcon icon = [] {
-        QIcon sizes;
+    static const QIcon* const icon = [] { // as the cursor: made once, never freed
+        auto* sizes = new QIcon;
         for (int size : {16, 32, 48})
-            sizes.addPixmap(loadPng(QStringLiteral(":/icons/101/%1").arg(size)));
+            sizes->addPixmap(loadPng(QStringLiteral(":/icons/101/%1").arg(size)));
         return sizes;
     }();
-    return icon;
+    return *icon;
 }
 
 static void registerPictures()

@@ -1,5 +1,5 @@
-// The same bare window in a program that links Qt WebEngine, as Velmora does:
-// shows what linking the web view costs at start, before any of Velmora runs.
+// The same bare window in a program that links Qt WebEngine: shows what
+// linking the engine costs at start, which is why Velmora loads it as a module.
 #include "quit_when_shown.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "FolderIcons.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QPixmap>
 
 namespace {
@@ -22,16 +22,8 @@ QPixmap drawFolder(int size, FolderState state)
     p.setPen(QPen(kOutline, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
     // The back with its tab.
-    QPainterPath back;
-    back.moveTo(1.5, 3.5);
-    back.lineTo(6.0, 3.5);
-    back.lineTo(7.5, 5.0);
-    back.lineTo(14.5, 5.0);
-    back.lineTo(14.5, 13.5);
-    back.lineTo(1.5, 13.5);
-    back.closeSubpath();
     p.setBrush(kBack);
-    p.drawPath(back);
+    p.drawPolygon(QPolygonF({{1.5, 3.5}, {6.0, 3.5}, {7.5, 5.0}, {14.5, 5.0}, {14.5, 13.5}, {1.5, 13.5}}));
 
     QLinearGradient front(0, 6, 0, 14);
     front.setColorAt(0, kFrontTop);
@@ -41,13 +33,7 @@ QPixmap drawFolder(int size, FolderState state)
         p.drawRect(QRectF(1.5, 6.5, 13.0, 7.0));
     } else {
         // The front flap swung open towards the viewer.
-        QPainterPath flap;
-        flap.moveTo(4.0, 7.5);
-        flap.lineTo(15.5, 7.5);
-        flap.lineTo(13.0, 13.5);
-        flap.lineTo(1.5, 13.5);
-        flap.closeSubpath();
-        p.drawPath(flap);
+        p.drawPolygon(QPolygonF({{4.0, 7.5}, {15.5, 7.5}, {13.0, 13.5}, {1.5, 13.5}}));
     }
     return pixmap;
 }
@@ -64,7 +50,8 @@ QIcon makeIcon(FolderState state)
 
 const QIcon& FolderIcon(FolderState state)
 {
-    static const QIcon closed = makeIcon(FolderState::Closed);
-    static const QIcon open = makeIcon(FolderState::Open);
-    return state == FolderState::Open ? open : closed;
+    // Made once and never freed: a static would outlive the application object.
+    static const QIcon* const closed = new QIcon(makeIcon(FolderState::Closed));
+    static const QIcon* const open = new QIcon(makeIcon(FolderState::Open));
+    return state == FolderState::Open ? *open : *closed;
 }

@@ -18,7 +18,8 @@ protected:
     const QString file = QStringLiteral("C:\\values.ini");
 };
 
-TEST_F(IniTest, ReadIniValueCleansValuesAsStated)
+// The snapshot reads the file once and must give what ReadIniValue gives.
+TEST_F(IniTest, ReadIniValueAndTheSnapshotCleanValuesAsStated)
 {
     game.writeFile(file, "[s]\r\n"
                          "comment=Smith ;the driver\r\n"
@@ -37,10 +38,15 @@ TEST_F(IniTest, ReadIniValueCleansValuesAsStated)
         {"star_alone", ""},      {"tab_star", "7"},          {"empty", ""},
         {"missing", "Not Found!"},
     };
-    for (const Case& c : cases)
+    const IniFileSnapshot snapshot(file);
+    for (const Case& c : cases) {
         EXPECT_EQ(ReadIniValue("s", QString::fromLatin1(c.key), file), QString::fromLatin1(c.expected)) << c.key;
+        EXPECT_EQ(snapshot.ReadIniValue("s", QString::fromLatin1(c.key)), QString::fromLatin1(c.expected)) << c.key;
+    }
     EXPECT_EQ(ReadIniValue("nosection", "comment", file), kNotFound);
+    EXPECT_EQ(snapshot.ReadIniValue("nosection", "comment"), kNotFound);
     EXPECT_EQ(ReadIniValue("s", "comment", QStringLiteral("C:\\absent.ini")), kNotFound);
+    EXPECT_EQ(IniFileSnapshot(QStringLiteral("C:\\absent.ini")).ReadIniValue("s", "comment"), kNotFound);
 }
 
 TEST_F(IniTest, LongValuesComeBackCutTo249Characters)
@@ -48,6 +54,7 @@ TEST_F(IniTest, LongValuesComeBackCutTo249Characters)
     const QByteArray value(300, 'v');
     game.writeFile(file, "[s]\r\nk=" + value + "\r\n");
     EXPECT_EQ(ReadIniValue("s", "k", file), QString(249, QLatin1Char('v')));
+    EXPECT_EQ(IniFileSnapshot(file).ReadIniValue("s", "k"), QString(249, QLatin1Char('v')));
 }
 
 TEST_F(IniTest, WriteRosterValueIntoAMissingFileWritesNothingAndSaysSo)

@@ -93,6 +93,37 @@ TEST_F(ListWidgets, FolderListResolvesCaseAndShowsTheTree)
     EXPECT_EQ(change.count(), 2);
 }
 
+// A new list stands in the program's current folder. It reads that folder only
+// when first shown or asked; a path set before then is what it shows.
+TEST_F(ListWidgets, NewFolderListStandsInTheCurrentFolder)
+{
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(drives.host(QStringLiteral("c/Sierra/GPL")));
+
+    DirListBox asked;
+    EXPECT_EQ(asked.Path(), QStringLiteral("C:\\Sierra\\GPL"));
+    EXPECT_EQ(asked.ListCount(), 3);
+    EXPECT_EQ(asked.ListIndex(), -1);
+    EXPECT_EQ(asked.List(-3), QStringLiteral("C:\\"));
+    EXPECT_EQ(asked.List(1), QStringLiteral("C:\\Sierra\\GPL\\Cars"));
+
+    DirListBox shown;
+    shown.show();
+    EXPECT_EQ(shown.count(), 3 + 3);
+
+    DirListBox moved;
+    moved.setPath(QStringLiteral("d:\\packages"));
+    moved.show();
+    EXPECT_EQ(moved.List(-1), QStringLiteral("D:\\Packages"));
+    EXPECT_EQ(moved.ListCount(), 1);
+    EXPECT_EQ(moved.count(), 2 + 1);
+    // Its drive's last folder is still the start folder.
+    moved.setPath(QStringLiteral("c:"));
+    EXPECT_EQ(moved.Path(), QStringLiteral("C:\\Sierra\\GPL"));
+
+    QDir::setCurrent(previous);
+}
+
 TEST_F(ListWidgets, FolderListRefusesMissingFolderAndKeepsItsList)
 {
     DirListBox dir;

@@ -23,10 +23,8 @@ void DropLateAttributeWarning(QtMsgType type, const QMessageLogContext& context,
 {
     if (type == QtWarningMsg && text.startsWith(QLatin1String("Attribute Qt::AA_ShareOpenGLContexts")))
         return;
-    if (g_previousHandler)
+    if (g_previousHandler) // Qt hands back its default handler when none was set
         g_previousHandler(type, context, text);
-    else
-        qt_message_output(type, context, text);
 }
 
 // What Qt WebEngine sets up at start when it is linked, done here on first use
@@ -49,12 +47,17 @@ void ShareGraphicsContext()
     qt_gl_set_global_share_context(context);
 }
 
-// Next to the program first, as installed; then where the build put it, for
-// the test and benchmark programs that live elsewhere in the build tree.
+// Next to the program, as installed. A program that runs inside the build tree
+// (the tests and benchmarks live in other folders of it) also looks where the
+// build put the module; a program anywhere else never loads code from there.
 QStringList CandidatePaths()
 {
-    return {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE)),
-            QStringLiteral(VELMORA_WEBVIEW_MODULE_BUILD_PATH)};
+    const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    QStringList paths{QDir(programFolder).filePath(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE))};
+    const QString buildTree = QDir(QStringLiteral(VELMORA_BUILD_TREE)).canonicalPath();
+    if (!buildTree.isEmpty() && (programFolder + QLatin1Char('/')).startsWith(buildTree + QLatin1Char('/')))
+        paths << QStringLiteral(VELMORA_WEBVIEW_MODULE_BUILD_PATH);
+    return paths;
 }
 
 CreateViewFunction g_create = nullptr;

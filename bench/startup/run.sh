@@ -14,7 +14,7 @@ if [ -z "${VELMORA_BENCH_UNDER_X:-}" ]; then
   cmake --build "$build" --target velmora_start_bench velmora_bare_window_bench velmora_bare_webengine_bench \
     velmora_finder_bench >/dev/null
   export VELMORA_BENCH_UNDER_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 
 work="$(mktemp -d)"

@@ -6,12 +6,12 @@
 #   bench/typhra/run.sh            (BUILD_DIR defaults to build/)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${BUILD_DIR:-$root/build}"
+build="$(realpath -m "${BUILD_DIR:-$root/build}")"
 
 if [ -z "${TYPHRA_BENCH_UNDER_X:-}" ]; then
   cmake --build "$build" --target typhra_start_bench bare_window_bench typhra_make_gpl >/dev/null
   export TYPHRA_BENCH_UNDER_X=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
 
 work="$(mktemp -d)"

@@ -1,6 +1,7 @@
 // Typhra's own start (the same steps as its main) that ends once the window is
 // shown. The start message is taken by a handler instead of waiting for a
 // person; the run fails unless gpl.exe in the current folder was recognised.
+#include "fontwarmup.h"
 #include "messagebox.h"
 #include "quit_when_shown.h"
 #include "typhra.h"
@@ -11,15 +12,20 @@
 
 int main(int argc, char** argv)
 {
+    FontWarmUp fonts; // as main.cpp
     QApplication app(argc, argv);
+    fonts.applicationReady();
     typhra::setMessageHandler([](QWidget*, const typhra::MessageRecord&) {});
     Typhra window(QDir::currentPath());
     window.Form_Load();
     if (window.patcher().GplVersion == 0) {
         std::fprintf(stderr, "no supported gpl.exe in the current folder\n");
+        fonts.finish();
         return 1;
     }
     QuitWhenShown quit(&window);
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    fonts.finish();
+    return result;
 }

@@ -1,15 +1,14 @@
 #include "IniRoutines.h"
-#include "platform/Trim.h"
 
 #include "AppPaths.h"
 #include "Globals.h"
 #include "clsIniFile.h"
+#include "platform/Ansi.h"
 #include "platform/ErrorReport.h"
 #include "platform/Events.h"
-#include "platform/Ansi.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
-
+#include "platform/Trim.h"
 
 QString CleanIniValue(const QString& value)
 {

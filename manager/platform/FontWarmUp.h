@@ -12,6 +12,8 @@
 //
 // Qt's font database is thread-safe: a caption measured before the helper is
 // done simply waits for it.
+//
+// Typhra has its own copy: the two programs share no code.
 #include <future>
 #include <thread>
 

@@ -1,14 +1,27 @@
 #include "ComboInput.h"
 
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
     // Editable through a line edit of our own: setEditable(true) would also
     // build the drop-down list at once, which waits here for the first drop-down.
-    setLineEdit(new QLineEdit(this));
-    setInsertPolicy(QComboBox::NoInsert);
+    // The box types ahead by its own rule, without a completer. A line edit
+    // that comes with one keeps QComboBox from building its default completer,
+    // so every box lends the same idle one and takes it away again.
+    static QPointer<QCompleter> none; // goes with the application
+    if (!none) {
+        none = new QCompleter(QCoreApplication::instance());
+        none->setCompletionMode(QCompleter::InlineCompletion); // never builds a popup
+    }
+    auto* edit = new QLineEdit(this);
+    edit->setCompleter(none);
+    setLineEdit(edit);
     setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(12);
     // With a placeholder the box chooses nothing when its first entry is
     // added, as the classic control does; an editable box never paints it.

@@ -8,6 +8,7 @@
 #include "frmVLM.h"
 #include "dialogs/Background.h"
 #include "dialogs/Dialogs.h"
+#include "platform/ClassicFont.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "resources/Pictures.h"
@@ -108,6 +109,9 @@ int RunVelmora()
                                                 .arg(VELMORA_VERSION_PATCH));
     InitPictureResources();
     QApplication::setWindowIcon(AppIcon());
+    // Every window of the program speaks in the classic controls' font. Set
+    // before any window exists, so no control is laid out in another font first.
+    QApplication::setFont(ClassicFont());
     if (!Main())
         return 0;
     return QApplication::exec();

@@ -226,10 +226,11 @@ void frmVLM::Load()
     Form_Load();
 }
 
-void frmVLM::showEvent(QShowEvent* event)
+void frmVLM::setVisible(bool visible)
 {
-    Load();
-    QWidget::showEvent(event);
+    if (visible)
+        Load();
+    QWidget::setVisible(visible);
 }
 
 void frmVLM::Form_Load()

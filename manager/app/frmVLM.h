@@ -27,8 +27,10 @@ public:
     explicit frmVLM(QWidget* parent = nullptr);
     ~frmVLM() override;
 
-    // Runs the load steps once; showing the window runs them too.
+    // Runs the load steps once. Showing the window runs them first, before
+    // any control is visible, as a classic form loads before it shows.
     void Load();
+    void setVisible(bool visible) override;
     bool IsLoaded() const { return m_loaded; }
 
     // Window-level flags.
@@ -83,7 +85,6 @@ public:
     void tabVLM_Click(int previousTab);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 #include "ComboInput.h"
 #include "ImageControl.h"
 #include "frmVLM.h"
+#include "platform/ClassicFont.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
 #include "platform/Twips.h"
@@ -94,20 +95,11 @@ void makeTitle(QWidget* parent, QLabel*& shadow, QLabel*& title, int left, int t
     setTextColor(shadow, QColor(0x40, 0x40, 0x40));
     setTextColor(title, Qt::white);
 }
-
-QFont classicFont()
-{
-    // "MS Sans Serif" where the system has it; else the style hint picks the
-    // system's sans-serif. No font list is read, which keeps start-up short.
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
 }
 
 void frmVLM::BuildControls()
 {
-    setFont(classicFont());
+    setFont(ClassicFont());
     tabVLM = new QTabWidget(this);
     // The pages join the tab control while empty: moving a filled page under a
     // new parent re-resolves the font and palette of every control on it.

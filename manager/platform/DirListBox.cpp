@@ -97,23 +97,26 @@ DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
     }
 }
 
-void DirListBox::listStartFolder() const
+void DirListBox::listPending() const
 {
-    if (!m_startPending)
-        return;
     auto* self = const_cast<DirListBox*>(this); // the listing is part of every read
-    self->m_startPending = false;
-    try {
-        self->fill(m_path, chainOf(m_path), sortedSubFolders(m_path));
-    } catch (const VbError&) {
-        // An unreadable start folder leaves the list empty until a path is set.
-        self->m_path.clear();
+    if (m_startPending) {
+        self->m_startPending = false;
+        try {
+            self->fill(m_path, sortedSubFolders(m_path));
+        } catch (const VbError&) {
+            // An unreadable start folder leaves the list empty until a path is set.
+            self->m_path.clear();
+        }
+    } else if (m_fillPending) {
+        self->fill(m_path, m_pendingSubFolders);
+        self->m_pendingSubFolders.clear();
     }
 }
 
 void DirListBox::showEvent(QShowEvent* event)
 {
-    listStartFolder();
+    listPending();
     QListWidget::showEvent(event);
 }
 
@@ -168,10 +171,15 @@ void DirListBox::setPath(const QString& path)
         throw VbError(VbErr::PathNotFound);
     // Everything that can fail comes before the list is touched.
     const QString resolved = ResolveFolder(target);
-    const QStringList subFolders = sortedSubFolders(resolved);
+    QStringList subFolders = sortedSubFolders(resolved);
 
-    fill(resolved, chainOf(resolved), subFolders);
     m_startPending = false;
+    if (isVisible()) {
+        fill(resolved, subFolders);
+    } else {
+        m_pendingSubFolders = std::move(subFolders);
+        m_fillPending = true;
+    }
     m_lastOnDrive.insert(resolved.at(0), resolved);
     if (resolved != m_path) {
         m_path = resolved;
@@ -179,8 +187,10 @@ void DirListBox::setPath(const QString& path)
     }
 }
 
-void DirListBox::fill(const QString& path, const QStringList& chain, const QStringList& subFolders)
+void DirListBox::fill(const QString& path, const QStringList& subFolders)
 {
+    const QStringList chain = chainOf(path);
+    m_fillPending = false;
     m_filling = true;
     clear();
     const QIcon& open = FolderIcon(FolderState::Open);
@@ -203,7 +213,7 @@ void DirListBox::fill(const QString& path, const QStringList& chain, const QStri
 
 int DirListBox::ListCount() const
 {
-    listStartFolder();
+    listPending();
     return count() - m_chainLength;
 }
 
@@ -219,13 +229,13 @@ int DirListBox::indexOf(int row) const
 
 int DirListBox::ListIndex() const
 {
-    listStartFolder();
+    listPending();
     return currentRow() < 0 ? -1 : indexOf(currentRow());
 }
 
 void DirListBox::setListIndex(int index)
 {
-    listStartFolder();
+    listPending();
     const int row = rowOf(index);
     if (row < 0 || row >= count())
         throw VbError(VbErr::InvalidCall);
@@ -234,7 +244,7 @@ void DirListBox::setListIndex(int index)
 
 QString DirListBox::List(int index) const
 {
-    listStartFolder();
+    listPending();
     const QListWidgetItem* entry = item(rowOf(index));
     return entry ? entry->data(PathRole).toString() : QString();
 }

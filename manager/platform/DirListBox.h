@@ -7,6 +7,10 @@
 // folders above it count down from -2, and sub-folders are 0 .. ListCount()-1.
 // Change fires whenever the path changes, by the user (double-click or Enter on
 // an entry) or by code; Click fires when the user clicks an entry.
+//
+// A hidden list reads its folder when the path is set but builds its entries
+// only when it is shown or asked about them: a window's load usually moves a
+// list several times before anyone sees it.
 #include <QHash>
 #include <QListWidget>
 
@@ -48,8 +52,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void listStartFolder() const;
-    void fill(const QString& path, const QStringList& chain, const QStringList& subFolders);
+    void listPending() const;
+    void fill(const QString& path, const QStringList& subFolders);
     int rowOf(int index) const;
     int indexOf(int row) const;
     void open(int row);
@@ -58,6 +62,8 @@ private:
     int m_chainLength = 0;             // rows of the folders leading to the path, itself included
     QHash<QChar, QString> m_lastOnDrive;
     bool m_filling = false;
-    bool m_startPending = false;       // the start folder is set but not listed yet
+    bool m_startPending = false;       // the start folder is set but not read yet
+    bool m_fillPending = false;        // m_pendingSubFolders are read but not listed yet
+    QStringList m_pendingSubFolders;
     bool m_clickReported = false;
 };

@@ -129,11 +129,11 @@ TEST_F(ListWidgets, FolderListRefusesMissingFolderAndKeepsItsList)
     DirListBox dir;
     dir.setPath(QStringLiteral("c:\\sierra\\gpl"));
     QSignalSpy change(&dir, &DirListBox::Change);
-    const int rows = dir.count();
+    const int rows = dir.ListCount();
     for (const char* bad : {"c:\\sierra\\nowhere", "c:\\sierra\\gpl\\gpl.exe", "q:\\", "sierra"}) {
         EXPECT_EQ(errorOf([&] { dir.setPath(QString::fromLatin1(bad)); }), 76) << bad;
         EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra\\GPL"));
-        EXPECT_EQ(dir.count(), rows);
+        EXPECT_EQ(dir.ListCount(), rows);
     }
     EXPECT_EQ(change.count(), 0);
 }

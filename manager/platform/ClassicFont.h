@@ -1,0 +1,6 @@
+#pragma once
+// The font of the classic controls: "MS Sans Serif" at 8 points where the
+// system has it, else the system's sans-serif.
+#include <QFont>
+
+QFont ClassicFont();

@@ -91,6 +91,38 @@ TEST(MainWindowLoad, LeavesTheWindowReadyWithSaveDisabledAndTheHiddenBoxHidden)
     EXPECT_TRUE(f.chk[2]->isChecked());
 }
 
+// A form loads before it shows: no control is ever seen empty or on its
+// start folder.
+TEST(MainWindowLoad, ShowingTheWindowLoadsItBeforeAnyControlIsShown)
+{
+    MainWindowHarness h;
+    h.form = std::make_unique<frmVLM>();
+    frmVLM& f = *h.form;
+
+    struct AtShow : QObject
+    {
+        frmVLM* form = nullptr;
+        QString folder;
+        int drivers = -1;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && drivers < 0) {
+                folder = form->dir[0]->Path();
+                drivers = form->cbo[4]->count();
+            }
+            return false;
+        }
+    } atShow;
+    atShow.form = &f;
+    f.dir[0]->installEventFilter(&atShow);
+
+    f.show();
+    EXPECT_TRUE(f.IsLoaded());
+    EXPECT_EQ(atShow.folder, QStringLiteral("C:\\sierra\\gpl"));
+    EXPECT_EQ(atShow.drivers, 19);
+    EXPECT_EQ(f.dir[0]->List(-1), QStringLiteral("C:\\sierra\\gpl"));
+}
+
 TEST(MainWindowLoad, ChoosingACarNumberEnablesSaveButTheFillDoesNot)
 {
     MainWindowHarness h;

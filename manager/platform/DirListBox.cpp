@@ -108,9 +108,9 @@ void DirListBox::listPending() const
             // An unreadable start folder leaves the list empty until a path is set.
             self->m_path.clear();
         }
-    } else if (m_fillPending) {
-        self->fill(m_path, m_pendingSubFolders);
-        self->m_pendingSubFolders.clear();
+    } else if (m_pendingSubFolders) {
+        const QStringList subFolders = std::move(*self->m_pendingSubFolders);
+        self->fill(m_path, subFolders);
     }
 }
 
@@ -178,7 +178,6 @@ void DirListBox::setPath(const QString& path)
         fill(resolved, subFolders);
     } else {
         m_pendingSubFolders = std::move(subFolders);
-        m_fillPending = true;
     }
     m_lastOnDrive.insert(resolved.at(0), resolved);
     if (resolved != m_path) {
@@ -190,7 +189,7 @@ void DirListBox::setPath(const QString& path)
 void DirListBox::fill(const QString& path, const QStringList& subFolders)
 {
     const QStringList chain = chainOf(path);
-    m_fillPending = false;
+    m_pendingSubFolders.reset();
     m_filling = true;
     clear();
     const QIcon& open = FolderIcon(FolderState::Open);

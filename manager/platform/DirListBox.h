@@ -13,6 +13,7 @@
 // list several times before anyone sees it.
 #include <QHash>
 #include <QListWidget>
+#include <optional>
 
 class DirListBox : public QListWidget
 {
@@ -63,7 +64,6 @@ private:
     QHash<QChar, QString> m_lastOnDrive;
     bool m_filling = false;
     bool m_startPending = false;       // the start folder is set but not read yet
-    bool m_fillPending = false;        // m_pendingSubFolders are read but not listed yet
-    QStringList m_pendingSubFolders;
+    std::optional<QStringList> m_pendingSubFolders; // the path's sub-folders, read but not listed yet
     bool m_clickReported = false;
 };

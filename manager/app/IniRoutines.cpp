@@ -3,7 +3,6 @@
 #include "AppPaths.h"
 #include "Globals.h"
 #include "clsIniFile.h"
-#include "platform/Ansi.h"
 #include "platform/ErrorReport.h"
 #include "platform/Events.h"
 #include "platform/FileSystem.h"
@@ -39,20 +38,13 @@ QString ReadIniValue(const QString& section, const QString& key, const QString& 
 
 IniFileSnapshot::IniFileSnapshot(const QString& file)
 {
-    m_failed = !Trap(ReportStyle::Information, [&] {
-        const FileSystem fs;
-        m_present = fs.FileExists(file);
-        if (m_present)
-            m_text = Ansi::decode(fs.ReadAll(file));
-    });
+    m_failed = !Trap(ReportStyle::Information, [&] { m_text = PrivateProfile::ReadText(FileSystem(), file); });
 }
 
 QString IniFileSnapshot::ReadIniValue(const QString& section, const QString& key) const
 {
     if (m_failed)
         return QString();
-    if (!m_present)
-        return CleanIniValue(kNotFound.left(kAnnouncedBuffer - 1));
     return CleanIniValue(
         PrivateProfile::GetStringFromText(m_text, section, key, kNotFound, kAnnouncedBuffer));
 }

@@ -30,7 +30,6 @@ public:
     QString ReadIniValue(const QString& section, const QString& key) const;
 
 private:
-    QString m_text;
-    bool m_present = false;
+    QString m_text; // empty for a missing file, in which nothing is found
     bool m_failed = false;
 };

@@ -4,7 +4,6 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
-
 void FolderNameKeyFilter(int& keyAscii)
 {
     const int c = keyAscii;

@@ -7,7 +7,6 @@
 
 class QKeyEvent;
 
-
 // "MS Sans Serif" where the system has it, else a sans-serif of the same widths
 // (Arial's), else the system's sans-serif; at the given size.
 QFont DialogFont(double pointSize);

@@ -154,15 +154,16 @@ QString PrivateProfile::WriteStringToText(const QString& text, const QString& se
 QString PrivateProfile::GetString(const FileSystem& fs, const QString& section, const QString& key,
                                   const QString& deflt, int bufferSize, const QString& file)
 {
-    if (!fs.FileExists(file))
-        return deflt.left(std::max(0, bufferSize - 1));
-    const QString text = Ansi::decode(fs.ReadAll(file));
-    return GetStringFromText(text, section, key, deflt, bufferSize);
+    return GetStringFromText(ReadText(fs, file), section, key, deflt, bufferSize);
+}
+
+QString PrivateProfile::ReadText(const FileSystem& fs, const QString& file)
+{
+    return fs.FileExists(file) ? Ansi::decode(fs.ReadAll(file)) : QString();
 }
 
 void PrivateProfile::WriteString(const FileSystem& fs, const QString& section, const QString& key,
                                  const QString& value, const QString& file)
 {
-    const QString text = fs.FileExists(file) ? Ansi::decode(fs.ReadAll(file)) : QString();
-    fs.WriteAllAtomic(file, Ansi::encode(WriteStringToText(text, section, key, value)));
+    fs.WriteAllAtomic(file, Ansi::encode(WriteStringToText(ReadText(fs, file), section, key, value)));
 }

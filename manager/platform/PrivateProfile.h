@@ -18,7 +18,12 @@ QString GetString(const FileSystem& fs, const QString& section, const QString& k
 void WriteString(const FileSystem& fs, const QString& section, const QString& key,
                  const QString& value, const QString& file);
 
-// The same rules on text in memory, for the file routines above and for tests.
+// The file's text as GetStringFromText reads it; a missing file reads as empty
+// text, in which nothing is found.
+QString ReadText(const FileSystem& fs, const QString& file);
+
+// The same rules on text in memory, for the file routines above, for many
+// reads from one file, and for tests.
 QString GetStringFromText(const QString& text, const QString& section, const QString& key,
                           const QString& deflt, int bufferSize);
 QString WriteStringToText(const QString& text, const QString& section, const QString& key,

@@ -12,7 +12,7 @@ build="$(realpath -m "${BUILD_DIR:-$root/build}")"
 
 if [ -z "${VELMORA_BENCH_UNDER_X:-}" ]; then
   cmake --build "$build" --target velmora_start_bench velmora_bare_window_bench velmora_bare_webengine_bench \
-    velmora_finder_bench >/dev/null
+    velmora_bare_tabs_bench velmora_finder_bench >/dev/null
   export VELMORA_BENCH_UNDER_X=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
 fi
@@ -30,14 +30,17 @@ velmora="$build/bench/startup/velmora_start_bench"
 bare="$build/bench/startup/velmora_bare_window_bench"
 # For reading the result: the bare window in a program linked to Qt WebEngine.
 webengine="$build/bench/startup/velmora_bare_webengine_bench"
+# For reading the result: the bare window showing only the four tab captions.
+tabs="$build/bench/startup/velmora_bare_tabs_bench"
 "$velmora" # first start: finds the roster and stores its place, as a user's first run does
 
 a=(-n bare "$bare")
 b=(-n velmora "$velmora")
 c=(-n bare+webengine "$webengine")
+d=(-n bare+tabs "$tabs")
 rounds="${ROUNDS:-5}"
 for round in $(seq 1 "$rounds"); do
-  if [ $((round % 2)) -eq 1 ]; then order=("${a[@]}" "${b[@]}" "${c[@]}"); else order=("${c[@]}" "${b[@]}" "${a[@]}"); fi
+  if [ $((round % 2)) -eq 1 ]; then order=("${a[@]}" "${b[@]}" "${c[@]}" "${d[@]}"); else order=("${d[@]}" "${c[@]}" "${b[@]}" "${a[@]}"); fi
   hyperfine -N --style basic --warmup 3 --runs "${RUNS:-20}" --export-csv "$work/round$round.csv" "${order[@]}" \
     | grep -E "^Benchmark|Time \(mean"
 done
@@ -50,9 +53,10 @@ peak() {
 mb=$(peak "$bare")
 mv=$(peak "$velmora")
 mw=$(peak "$webengine")
+mt=$(peak "$tabs")
 
 # Columns: command,mean,stddev,median,user,system,min,max (seconds).
-awk -F, -v mb="$mb" -v mv="$mv" -v mw="$mw" 'FNR > 1 { mean[$1] += $2; cpu[$1] += $5 + $6; n[$1]++ }
+awk -F, -v mb="$mb" -v mv="$mv" -v mw="$mw" -v mt="$mt" 'FNR > 1 { mean[$1] += $2; cpu[$1] += $5 + $6; n[$1]++ }
   END {
     tb = mean["bare"] / n["bare"]; tv = mean["velmora"] / n["velmora"]
     cb = cpu["bare"] / n["bare"]; cv = cpu["velmora"] / n["velmora"]
@@ -61,6 +65,8 @@ awk -F, -v mb="$mb" -v mv="$mv" -v mw="$mw" 'FNR > 1 { mean[$1] += $2; cpu[$1] +
     printf "peak resident memory: velmora %.1f MB, bare window %.1f MB, ratio %.2fx (goal <= 1.5x)\n", mv / 1024, mb / 1024, mv / mb
     tw = mean["bare+webengine"] / n["bare+webengine"]
     printf "for reference, the bare window linked to Qt WebEngine: %.1f ms (%.2fx), %.1f MB (%.2fx)\n", tw * 1000, tw / tb, mw / 1024, mw / mb
+    tt = mean["bare+tabs"] / n["bare+tabs"]
+    printf "for reference, the bare window showing only the four tab captions: %.1f ms (%.2fx), %.1f MB (%.2fx); Velmora against it: %.2fx\n", tt * 1000, tt / tb, mt / 1024, mt / mb, tv / tt
   }' "$work"/round*.csv
 
 # The add-on finder is present in the start above but never opened: that start
@@ -87,6 +93,6 @@ fh=$(finder_peak helper_peak_rss_kb --open)
 awk -F, -v fu="$fu" -v fo="$fo" -v fh="$fh" 'FNR > 1 { mean[$1] += $2; n[$1]++ }
   END {
     tu = mean["finder-unopened"] / n["finder-unopened"]; to = mean["finder-opened"] / n["finder-opened"]
-    printf "add-on finder unopened: web engine not started; start %.1f ms, peak %.1f MB\n", tu * 1000, fu / 1024
+    printf "finder program, finder unopened (with its loopback site and Qt Network): web engine not started; start %.1f ms, peak %.1f MB\n", tu * 1000, fu / 1024
     printf "add-on finder opened to its first page: %.1f ms (%.2fx), peak %.1f MB (%.2fx) + %.1f MB in the web engine helpers\n", to * 1000, to / tu, fo / 1024, fo / fu, fh / 1024
   }' "$work/finder.csv"

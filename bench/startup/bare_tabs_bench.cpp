@@ -12,13 +12,10 @@ int main(int argc, char** argv)
     ReportPeakMemoryAtExit(argc, argv);
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Bare"));
-    window.setFixedSize(627, 511);
     auto* tabs = new QTabWidget(&window);
     tabs->setGeometry(8, 8, 611, 495);
     for (const char* caption : {"Cars / Accessories", "Car Folders", "Find Add-Ons", "GPL Directory"})
         tabs->addTab(new QWidget, QString::fromLatin1(caption));
-    new QuitWhenShown(&window);
-    window.show();
+    ShowBareWindow(window);
     return app.exec();
 }

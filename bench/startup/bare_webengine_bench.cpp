@@ -10,10 +10,7 @@ int main(int argc, char** argv)
     ReportPeakMemoryAtExit(argc, argv);
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Bare"));
-    window.setFixedSize(627, 511);
-    new QuitWhenShown(&window);
-    window.show();
+    ShowBareWindow(window);
     // Never true: keeps the library linked without making a view.
     if (argc < 0)
         QWebEngineView view;

@@ -8,9 +8,6 @@ int main(int argc, char** argv)
     ReportPeakMemoryAtExit(argc, argv);
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Bare"));
-    window.setFixedSize(627, 511);
-    new QuitWhenShown(&window);
-    window.show();
+    ShowBareWindow(window);
     return app.exec();
 }

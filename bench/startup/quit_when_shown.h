@@ -45,3 +45,13 @@ private:
     QWidget* m_window;
     bool m_done = false;
 };
+
+// The yardstick's window: the main window's size, shown, ending the run once
+// painted. Every reference program starts its window through this.
+inline void ShowBareWindow(QWidget& window)
+{
+    window.setWindowTitle(QStringLiteral("Bare"));
+    window.setFixedSize(627, 511);
+    new QuitWhenShown(&window);
+    window.show();
+}

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-webengine-dev libgl-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
 )
 

@@ -39,18 +39,26 @@ void MsgBox(const QString& text, MsgIcon icon, const QString& caption)
     Modal::exec(box);
 }
 
+QString ErrorReport::text(const VbError& error, ReportStyle style)
+{
+    const QString separator = style == ReportStyle::Critical ? QStringLiteral(" ") : QStringLiteral("\n");
+    QString text = QString::number(error.number()) + separator + error.description();
+    if (!error.path().isEmpty())
+        text += QLatin1Char('\n') + error.path(); // the file it failed on, on a line of its own
+    return text;
+}
+
 void ErrorReport::show(const VbError& error, ReportStyle style)
 {
-    const QString number = QString::number(error.number());
     switch (style) {
     case ReportStyle::HandlerError:
-        MsgBox(number + QLatin1Char('\n') + error.description(), MsgIcon::None, title() + QStringLiteral("Error"));
+        MsgBox(text(error, style), MsgIcon::None, title() + QStringLiteral("Error"));
         break;
     case ReportStyle::Information:
-        MsgBox(number + QLatin1Char('\n') + error.description(), MsgIcon::Information, title());
+        MsgBox(text(error, style), MsgIcon::Information, title());
         break;
     case ReportStyle::Critical:
-        MsgBox(number + QLatin1Char(' ') + error.description(), MsgIcon::Critical, title());
+        MsgBox(text(error, style), MsgIcon::Critical, title());
         break;
     }
 }

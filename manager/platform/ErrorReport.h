@@ -19,6 +19,9 @@ namespace ErrorReport {
 void setTitle(const QString& title);
 QString title();
 
+// The report's text: the number, the description and, on a line of its own,
+// the file the error is about.
+QString text(const VbError& error, ReportStyle style);
 // Shows a VbError in the given style.
 void show(const VbError& error, ReportStyle style);
 }

@@ -1,14 +1,13 @@
 #include "FileSystem.h"
 
 #include "Ansi.h"
+#include "AtomicFile.h"
 #include "VbError.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <cerrno>
 #include <sys/stat.h>
 #include <filesystem>
@@ -33,36 +32,39 @@ QString joinHost(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+QString parentOf(const QString& host)
+{
+    return QFileInfo(host).absolutePath();
+}
+
 fs::path toStd(const QString& host)
 {
     return fs::path(QFile::encodeName(host).toStdString());
 }
 
-int errorNumber(const std::error_code& ec, int notFound)
+// Failures below name host paths; the file-system object shows them in the
+// Windows form (see mapped()).
+[[noreturn]] void fail(const std::error_code& ec, int notFound, const QString& host)
 {
-    switch (ec.value()) {
-    case ENOENT: case ENOTDIR: return notFound;
-    case EACCES: case EPERM: case EROFS: case ETXTBSY: case EBUSY: return VbErr::PermissionDenied;
-    case ENOSPC: case EDQUOT: return VbErr::DiskFull;
-    case EEXIST: case ENOTEMPTY: return VbErr::FileExists;
-    case ENAMETOOLONG: case EINVAL: return VbErr::BadFileName;
-    default: return VbErr::PathFileAccess;
+    throw VbError::onPath(AtomicFile::errorNumber(ec.value(), notFound), host);
+}
+
+[[noreturn]] void failErrno(int notFound, const QString& host)
+{
+    throw VbError::onPath(AtomicFile::errorNumber(errno, notFound), host);
+}
+
+// Runs body; a failure that names a host path names it in the Windows form.
+template <class Body>
+auto mapped(const FileSystem& fs, Body&& body)
+{
+    try {
+        return body();
+    } catch (VbError& e) {
+        if (e.path().startsWith(QLatin1Char('/')))
+            e.setPath(fs.windowsPath(e.path()));
+        throw;
     }
-}
-
-[[noreturn]] void fail(const std::error_code& ec, int notFound)
-{
-    throw VbError(errorNumber(ec, notFound));
-}
-
-// A name beside the target that no one else uses, for write-then-rename.
-QString siblingTemp(const QString& hostTarget)
-{
-    const QFileInfo info(hostTarget);
-    return joinHost(info.absolutePath(),
-                    QStringLiteral(".%1.vlm-%2.tmp")
-                        .arg(info.fileName())
-                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
 bool readOnly(const QString& host)
@@ -76,8 +78,11 @@ void copyFilePlain(const fs::path& source, const fs::path& target, mode_t source
 {
     std::error_code ec;
     fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        fail(ec, VbErr::PathNotFound);
+    if (ec) {
+        std::error_code ignored;
+        const bool sourceThere = fs::exists(source, ignored);
+        fail(ec, VbErr::PathNotFound, QFile::decodeName((sourceThere ? target : source).c_str()));
+    }
     if (!(sourceMode & S_IWUSR))
         ::chmod(target.c_str(), (sourceMode & 07777) | S_IWUSR);
 }
@@ -86,28 +91,26 @@ void copyFilePlain(const QString& hostSource, const QString& hostTarget)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(hostSource).constData(), &st) != 0)
-        fail(std::error_code(errno, std::generic_category()), VbErr::PathNotFound);
+        failErrno(VbErr::FileNotFound, hostSource);
     copyFilePlain(toStd(hostSource), toStd(hostTarget), st.st_mode);
 }
 
-// Copies one file completely or not at all: into a sibling, then renamed over.
+// Copies one file completely or not at all: into a sibling, synced, renamed over.
 void copyFileAtomic(const QString& hostSource, const QString& hostTarget)
 {
-    const QString temp = siblingTemp(hostTarget);
+    AtomicFile::removeLeftovers(parentOf(hostTarget));
+    const QString temp = AtomicFile::tempPathFor(hostTarget);
+    const AtomicFile::TempInUse inUse(temp);
     try {
         copyFilePlain(hostSource, temp);
-    } catch (...) {
+    } catch (VbError& e) {
         std::error_code ignored;
         fs::remove(toStd(temp), ignored);
+        if (e.path() == temp)
+            e.setPath(hostTarget); // the temporary is ours; the user knows the target
         throw;
     }
-    std::error_code ec;
-    fs::rename(toStd(temp), toStd(hostTarget), ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(toStd(temp), ignored);
-        fail(ec, VbErr::PathNotFound);
-    }
+    AtomicFile::commit(temp, hostTarget);
 }
 
 void removeTree(const QString& host)
@@ -115,7 +118,7 @@ void removeTree(const QString& host)
     std::error_code ec;
     fs::remove_all(toStd(host), ec);
     if (ec)
-        fail(ec, VbErr::PathNotFound);
+        fail(ec, VbErr::PathNotFound, host);
 }
 
 // Copies the tree under hostSource into hostTarget. A fresh target is ours
@@ -134,30 +137,30 @@ void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, 
     std::error_code ec;
     fs::create_directories(target, ec);
     if (ec)
-        fail(ec, VbErr::PathNotFound);
+        fail(ec, VbErr::PathNotFound, hostTarget);
     fs::recursive_directory_iterator it(source, ec);
     if (ec)
-        fail(ec, VbErr::PathNotFound);
+        fail(ec, VbErr::PathNotFound, hostSource);
     for (const fs::recursive_directory_iterator end; it != end;) {
         const fs::path& from = it->path();
         const fs::path to = target / from.native().substr(prefix);
         if (it->is_directory(ec) && !it->is_symlink(ec)) {
             fs::create_directories(to, ec);
             if (ec)
-                fail(ec, VbErr::PathNotFound);
+                fail(ec, VbErr::PathNotFound, QFile::decodeName(to.c_str()));
         } else {
             struct stat st {};
             if (::stat(from.c_str(), &st) != 0) // a link to nowhere fails here
-                fail(std::error_code(errno, std::generic_category()), VbErr::PathNotFound);
+                failErrno(VbErr::PathNotFound, QFile::decodeName(from.c_str()));
             if (fresh) {
                 copyFilePlain(from, to, st.st_mode);
             } else {
                 const QString toHost = QFile::decodeName(to.c_str());
                 if (QFileInfo::exists(toHost)) {
                     if (!overwrite)
-                        throw VbError(VbErr::FileExists);
+                        throw VbError::onPath(VbErr::FileExists, toHost);
                     if (readOnly(toHost))
-                        throw VbError(VbErr::PermissionDenied);
+                        throw VbError::onPath(VbErr::PermissionDenied, toHost);
                 }
                 copyFileAtomic(QFile::decodeName(from.c_str()), toHost);
             }
@@ -168,7 +171,7 @@ void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, 
         }
         it.increment(ec);
         if (ec)
-            fail(ec, VbErr::PathNotFound);
+            fail(ec, VbErr::PathNotFound, hostSource);
     }
 }
 
@@ -199,34 +202,30 @@ QString TextReader::ReadLine()
     return Ansi::decode(line);
 }
 
-TextWriter::TextWriter(const QString& hostPath) : m_file(std::make_unique<QSaveFile>(hostPath))
+TextWriter::TextWriter(const QString& hostPath, const QString& shownPath)
+    : m_hostPath(hostPath), m_shownPath(shownPath)
 {
-    if (!m_file->open(QIODevice::WriteOnly))
-        throw VbError(QFileInfo(QFileInfo(hostPath).absolutePath()).isDir() ? VbErr::PermissionDenied
-                                                                          : VbErr::PathNotFound);
 }
-
-TextWriter::~TextWriter()
-{
-    if (m_file && m_file->isOpen())
-        m_file->cancelWriting();
-}
-
-TextWriter::TextWriter(TextWriter&& other) noexcept = default;
 
 void TextWriter::WriteLine(const QString& line)
 {
-    const QByteArray bytes = Ansi::encode(line) + "\r\n";
-    if (m_file->write(bytes) != bytes.size())
-        throw VbError(VbErr::PathFileAccess);
+    if (!m_open)
+        throw VbError::onPath(VbErr::BadFileName, m_shownPath);
+    m_content += Ansi::encode(line);
+    m_content += "\r\n";
 }
 
 void TextWriter::Close()
 {
-    if (!m_file->isOpen())
+    if (!m_open)
         return;
-    if (!m_file->commit())
-        throw VbError(m_file->error() == QFileDevice::ResourceError ? VbErr::DiskFull : VbErr::PathFileAccess);
+    m_open = false;
+    try {
+        AtomicFile::replace(m_hostPath, m_content);
+    } catch (VbError& e) {
+        e.setPath(m_shownPath);
+        throw;
+    }
 }
 
 // ---- FileSystem ------------------------------------------------------------
@@ -238,12 +237,12 @@ FileSystem::FileSystem(const DriveTable& drives) : m_drives(drives) {}
 FileSystem::Resolved FileSystem::resolve(const QString& windowsPath) const
 {
     if (windowsPath.size() < 2 || windowsPath[1] != QLatin1Char(':') || !windowsPath[0].isLetter())
-        throw VbError(VbErr::BadFileName);
+        throw VbError::onPath(VbErr::BadFileName, windowsPath);
     const DriveTable::Drive* drive = m_drives.find(windowsPath[0]);
     if (!drive)
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, windowsPath);
     if (!m_drives.isReady(drive->letter))
-        throw VbError(VbErr::DiskNotReady);
+        throw VbError::onPath(VbErr::DiskNotReady, windowsPath);
 
     // Split into components; "." is dropped and ".." goes up, never above the drive root.
     QStringList parts;
@@ -327,7 +326,7 @@ QString FileSystem::GetFile(const QString& path) const
 {
     const Resolved r = resolve(path);
     if (!r.exists || !QFileInfo(r.host).isFile())
-        throw VbError(VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileNotFound, path);
     return windowsPath(r.host);
 }
 
@@ -355,7 +354,7 @@ QStringList FileSystem::GetFiles(const QString& folder) const
 {
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, folder);
     return QDir(r.host).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
 }
 
@@ -363,7 +362,7 @@ QStringList FileSystem::GetSubFolders(const QString& folder) const
 {
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, folder);
     return QDir(r.host).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Unsorted);
 }
@@ -372,7 +371,7 @@ bool FileSystem::IsReadOnly(const QString& path) const
 {
     const Resolved r = resolve(path);
     if (!r.exists)
-        throw VbError(VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileNotFound, path);
     return readOnly(r.host);
 }
 
@@ -380,13 +379,13 @@ QByteArray FileSystem::ReadAll(const QString& path) const
 {
     const Resolved r = resolve(path);
     if (!r.exists || !QFileInfo(r.host).isFile())
-        throw VbError(VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileNotFound, path);
     QFile file(r.host);
     if (!file.open(QIODevice::ReadOnly))
-        throw VbError(VbErr::PermissionDenied);
+        throw VbError::onPath(VbErr::PermissionDenied, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw VbError(VbErr::PathFileAccess);
+        throw VbError::onPath(VbErr::PathFileAccess, path);
     return bytes;
 }
 
@@ -399,21 +398,20 @@ TextWriter FileSystem::CreateTextFile(const QString& path) const
 {
     const Resolved r = resolve(path);
     if (r.exists && readOnly(r.host))
-        throw VbError(VbErr::PermissionDenied);
-    return TextWriter(r.host);
+        throw VbError::onPath(VbErr::PermissionDenied, path);
+    if (!QFileInfo(parentOf(r.host)).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, path);
+    return TextWriter(r.host, windowsPath(r.host));
 }
 
 void FileSystem::WriteAllAtomic(const QString& path, const QByteArray& bytes) const
 {
     const Resolved r = resolve(path);
     if (r.exists && readOnly(r.host))
-        throw VbError(VbErr::PermissionDenied);
-    QSaveFile file(r.host);
-    if (!file.open(QIODevice::WriteOnly))
-        throw VbError(QFileInfo(QFileInfo(r.host).absolutePath()).isDir() ? VbErr::PermissionDenied
-                                                                         : VbErr::PathNotFound);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw VbError(file.error() == QFileDevice::ResourceError ? VbErr::DiskFull : VbErr::PathFileAccess);
+        throw VbError::onPath(VbErr::PermissionDenied, path);
+    if (!QFileInfo(parentOf(r.host)).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, path);
+    mapped(*this, [&] { AtomicFile::replace(r.host, bytes); });
 }
 
 QString FileSystem::targetFilePath(const QString& source, const QString& target) const
@@ -422,7 +420,7 @@ QString FileSystem::targetFilePath(const QString& source, const QString& target)
         return hostPath(target);
     const Resolved folder = resolve(target);
     if (!folder.exists || !QFileInfo(folder.host).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, target);
     const QString name = QFileInfo(hostPath(source)).fileName();
     return hostPath(windowsPath(folder.host) + QLatin1Char('\\') + name);
 }
@@ -431,85 +429,102 @@ void FileSystem::CopyFile(const QString& source, const QString& target, bool ove
 {
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isFile())
-        throw VbError(VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileNotFound, source);
     const QString dst = targetFilePath(source, target);
     const QFileInfo dstInfo(dst);
     if (dstInfo.exists()) {
         if (!overwrite || dstInfo.isDir())
-            throw VbError(VbErr::FileExists);
+            throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
         if (readOnly(dst))
-            throw VbError(VbErr::PermissionDenied);
+            throw VbError::onPath(VbErr::PermissionDenied, windowsPath(dst));
         if (QFileInfo(src.host).canonicalFilePath() == dstInfo.canonicalFilePath())
-            throw VbError(VbErr::PermissionDenied);
+            throw VbError::onPath(VbErr::PermissionDenied, windowsPath(dst));
     } else if (!QFileInfo(dstInfo.absolutePath()).isDir()) {
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, windowsPath(dst));
     }
-    copyFileAtomic(src.host, dst);
+    mapped(*this, [&] { copyFileAtomic(src.host, dst); });
 }
 
 void FileSystem::MoveFile(const QString& source, const QString& target) const
 {
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isFile())
-        throw VbError(VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileNotFound, source);
     const QString dst = targetFilePath(source, target);
     if (QFileInfo::exists(dst))
-        throw VbError(VbErr::FileExists);
-    if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir())
-        throw VbError(VbErr::PathNotFound);
-    std::error_code ec;
-    fs::rename(toStd(src.host), toStd(dst), ec);
-    if (ec.value() == EXDEV) {
-        // Another file system: the source goes only once the copy is complete.
-        copyFileAtomic(src.host, dst);
-        fs::remove(toStd(src.host), ec);
-    }
-    if (ec)
-        fail(ec, VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
+    if (!QFileInfo(parentOf(dst)).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, windowsPath(dst));
+    mapped(*this, [&] {
+        AtomicFile::removeLeftovers(parentOf(dst));
+        std::error_code ec;
+        fs::rename(toStd(src.host), toStd(dst), ec);
+        if (ec.value() == EXDEV) {
+            // Another file system: the source goes only once the copy is complete.
+            copyFileAtomic(src.host, dst);
+            fs::remove(toStd(src.host), ec);
+            if (ec)
+                fail(ec, VbErr::FileNotFound, src.host);
+            AtomicFile::syncFolder(parentOf(src.host));
+            return;
+        }
+        if (ec)
+            fail(ec, VbErr::FileNotFound, src.host);
+        AtomicFile::syncFolder(parentOf(dst));
+        if (parentOf(dst) != parentOf(src.host))
+            AtomicFile::syncFolder(parentOf(src.host));
+    });
 }
 
 void FileSystem::DeleteFile(const QString& path, bool force) const
 {
     const Resolved r = resolve(path);
     if (!r.exists || !QFileInfo(r.host).isFile())
-        throw VbError(VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileNotFound, path);
     if (!force && readOnly(r.host))
-        throw VbError(VbErr::PermissionDenied);
+        throw VbError::onPath(VbErr::PermissionDenied, path);
+    AtomicFile::removeLeftovers(parentOf(r.host));
     std::error_code ec;
     fs::remove(toStd(r.host), ec);
     if (ec)
-        fail(ec, VbErr::FileNotFound);
+        throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::FileNotFound), path);
+    AtomicFile::syncFolder(parentOf(r.host));
 }
 
 void FileSystem::RenameFile(const QString& path, const QString& newName) const
 {
     if (newName.isEmpty() || newName.contains(QLatin1Char('\\')) || newName.contains(QLatin1Char('/'))
         || newName == QLatin1String(".") || newName == QLatin1String(".."))
-        throw VbError(VbErr::BadFileName);
+        throw VbError::onPath(VbErr::BadFileName, newName);
     const Resolved r = resolve(path);
     if (!r.exists)
-        throw VbError(VbErr::FileNotFound);
-    const QString dst = joinHost(QFileInfo(r.host).absolutePath(), newName);
+        throw VbError::onPath(VbErr::FileNotFound, path);
+    const QString dst = joinHost(parentOf(r.host), newName);
     const bool sameEntry = QFileInfo(r.host).fileName().compare(newName, Qt::CaseInsensitive) == 0;
-    if (!sameEntry && FileExists(windowsPath(QFileInfo(r.host).absolutePath()) + QLatin1Char('\\') + newName))
-        throw VbError(VbErr::FileExists);
+    if (!sameEntry && FileExists(windowsPath(parentOf(r.host)) + QLatin1Char('\\') + newName))
+        throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
+    AtomicFile::removeLeftovers(parentOf(r.host));
     std::error_code ec;
     fs::rename(toStd(r.host), toStd(dst), ec);
     if (ec)
-        fail(ec, VbErr::FileNotFound);
+        throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::FileNotFound), path);
+    AtomicFile::syncFolder(parentOf(r.host));
 }
 
 void FileSystem::CreateFolder(const QString& path) const
 {
     const Resolved r = resolve(path);
     if (r.exists)
-        throw VbError(VbErr::FileExists);
-    const QString parent = QFileInfo(r.host).absolutePath();
+        throw VbError::onPath(VbErr::FileExists, path);
+    const QString parent = parentOf(r.host);
     if (!QFileInfo(parent).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, path);
+    AtomicFile::removeLeftovers(parent);
     std::error_code ec;
     if (!fs::create_directory(toStd(r.host), ec) || ec)
-        fail(ec ? ec : std::make_error_code(std::errc::file_exists), VbErr::PathNotFound);
+        throw VbError::onPath(
+            AtomicFile::errorNumber(ec ? ec.value() : EEXIST, VbErr::PathNotFound), path);
+    AtomicFile::syncFolder(parent);
 }
 
 void FileSystem::CopyFolder(const QString& source, const QString& target, bool overwrite,
@@ -517,12 +532,12 @@ void FileSystem::CopyFolder(const QString& source, const QString& target, bool o
 {
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, source);
     QString dst;
     if (endsWithSeparator(target)) {
         const Resolved into = resolve(target);
         if (!into.exists || !QFileInfo(into.host).isDir())
-            throw VbError(VbErr::PathNotFound);
+            throw VbError::onPath(VbErr::PathNotFound, target);
         dst = hostPath(windowsPath(into.host) + QLatin1Char('\\') + QFileInfo(src.host).fileName());
     } else {
         dst = hostPath(target);
@@ -530,80 +545,101 @@ void FileSystem::CopyFolder(const QString& source, const QString& target, bool o
     const QString srcClean = QFileInfo(src.host).canonicalFilePath();
     const QString dstClean = QDir::cleanPath(QFileInfo(dst).absoluteFilePath());
     if (dstClean == srcClean || dstClean.startsWith(srcClean + QLatin1Char('/')))
-        throw VbError(VbErr::PermissionDenied); // a folder cannot be copied into itself
-    if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PermissionDenied, windowsPath(dst)); // never into itself
+    if (!QFileInfo(parentOf(dst)).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, windowsPath(dst));
     if (QFileInfo(dst).isFile())
-        throw VbError(VbErr::FileExists);
+        throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
 
     // A new target arrives whole: the tree is copied beside it and renamed into
     // place, so a failed copy leaves no half folder behind.
     const bool fresh = !QFileInfo::exists(dst);
-    const QString into = fresh ? siblingTemp(dst) : dst;
-    try {
-        copyTree(src.host, into, fresh, overwrite, progress);
-        if (fresh) {
-            std::error_code ec;
-            fs::rename(toStd(into), toStd(dst), ec);
-            if (ec)
-                fail(ec, VbErr::PathNotFound);
+    AtomicFile::removeLeftovers(parentOf(dst));
+    const QString into = fresh ? AtomicFile::tempPathFor(dst) : dst;
+    const AtomicFile::TempInUse inUse(into);
+    mapped(*this, [&] {
+        try {
+            copyTree(src.host, into, fresh, overwrite, progress);
+            if (fresh) {
+                std::error_code ec;
+                fs::rename(toStd(into), toStd(dst), ec);
+                if (ec)
+                    fail(ec, VbErr::PathNotFound, dst);
+                AtomicFile::syncFolder(parentOf(dst));
+            }
+        } catch (VbError& e) {
+            if (fresh) {
+                std::error_code ignored;
+                fs::remove_all(toStd(into), ignored); // the partial copy is ours alone
+                if (e.path().startsWith(into + QLatin1Char('/')) || e.path() == into)
+                    e.setPath(dst + e.path().mid(into.size()));
+            }
+            throw;
+        } catch (...) {
+            if (fresh) {
+                std::error_code ignored;
+                fs::remove_all(toStd(into), ignored);
+            }
+            throw;
         }
-    } catch (...) {
-        if (fresh) {
-            std::error_code ignored;
-            fs::remove_all(toStd(into), ignored); // the partial copy is ours alone
-        }
-        throw;
-    }
+    });
 }
 
 void FileSystem::MoveFolder(const QString& source, const QString& target, const Progress& progress) const
 {
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, source);
     QString dst;
     if (endsWithSeparator(target)) {
         const Resolved into = resolve(target);
         if (!into.exists || !QFileInfo(into.host).isDir())
-            throw VbError(VbErr::PathNotFound);
+            throw VbError::onPath(VbErr::PathNotFound, target);
         dst = hostPath(windowsPath(into.host) + QLatin1Char('\\') + QFileInfo(src.host).fileName());
     } else {
         dst = hostPath(target);
     }
     if (QFileInfo::exists(dst))
-        throw VbError(VbErr::FileExists);
-    if (!QFileInfo(QFileInfo(dst).absolutePath()).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
+    if (!QFileInfo(parentOf(dst)).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, windowsPath(dst));
     const QString srcClean = QFileInfo(src.host).canonicalFilePath();
     const QString dstClean = QDir::cleanPath(QFileInfo(dst).absoluteFilePath());
     if (dstClean.startsWith(srcClean + QLatin1Char('/')))
-        throw VbError(VbErr::PermissionDenied);
+        throw VbError::onPath(VbErr::PermissionDenied, windowsPath(dst));
 
+    AtomicFile::removeLeftovers(parentOf(dst));
     std::error_code ec;
     fs::rename(toStd(src.host), toStd(dst), ec);
-    if (!ec)
+    if (!ec) {
+        AtomicFile::syncFolder(parentOf(dst));
+        if (parentOf(dst) != parentOf(src.host))
+            AtomicFile::syncFolder(parentOf(src.host));
         return;
+    }
     if (ec.value() != EXDEV)
-        fail(ec, VbErr::PathNotFound);
+        throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), source);
     // Another file system: copy the whole tree, and only then delete the source.
     // The target is new, so the copy arrives whole or not at all.
     CopyFolder(windowsPath(src.host), windowsPath(dst), false, progress);
-    removeTree(src.host);
+    mapped(*this, [&] { removeTree(src.host); });
 }
 
 void FileSystem::DeleteFolder(const QString& path, bool force) const
 {
     const Resolved r = resolve(path);
     if (!r.exists || !QFileInfo(r.host).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, path);
     if (!force) {
         // Refuse before removing anything, rather than leave half a tree.
         QDirIterator it(r.host, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            if (readOnly(it.next()))
-                throw VbError(VbErr::PermissionDenied);
+            const QString file = it.next();
+            if (readOnly(file))
+                throw VbError::onPath(VbErr::PermissionDenied, windowsPath(file));
         }
     }
-    removeTree(r.host);
+    AtomicFile::removeLeftovers(parentOf(r.host));
+    mapped(*this, [&] { removeTree(r.host); });
+    AtomicFile::syncFolder(parentOf(r.host));
 }

@@ -2,7 +2,8 @@
 // The file-system object. Callers pass Windows-form paths such as
 // C:\sierra\gpl\driver.ini (either separator); every component is resolved
 // without regard to letter case, as the game's own file system does. Failures throw VbError
-// with the classic numbers.
+// with the classic numbers and the Windows-form path of the file they are about.
+// Every file replaced or copied arrives whole (see AtomicFile).
 #include "DriveTable.h"
 
 #include <QByteArray>
@@ -10,8 +11,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-
-class QSaveFile;
 
 // Lines of an 8-bit text file, read whole at open.
 class TextReader
@@ -31,16 +30,19 @@ private:
 class TextWriter
 {
 public:
-    explicit TextWriter(const QString& hostPath);
-    ~TextWriter();
-    TextWriter(TextWriter&&) noexcept;
+    // shownPath is the Windows form that failures name.
+    TextWriter(const QString& hostPath, const QString& shownPath);
+    TextWriter(TextWriter&&) noexcept = default;
     TextWriter& operator=(TextWriter&&) = delete;
 
     void WriteLine(const QString& line); // ends the line with CR LF
     void Close();
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
+    QString m_hostPath;
+    QString m_shownPath;
+    QByteArray m_content;
+    bool m_open = true;
 };
 
 class FileSystem

@@ -14,55 +14,86 @@ struct Line
     qsizetype next;    // offset of the next line
 };
 
+// A line ends at LF, at CR LF or at a lone CR.
 QList<Line> splitLines(const QString& text)
 {
     QList<Line> lines;
     qsizetype pos = 0;
-    while (pos < text.size()) {
-        qsizetype lf = text.indexOf(QLatin1Char('\n'), pos);
-        const qsizetype next = lf < 0 ? text.size() : lf + 1;
-        qsizetype end = lf < 0 ? text.size() : lf;
-        if (end > pos && text[end - 1] == QLatin1Char('\r'))
-            --end;
+    const qsizetype size = text.size();
+    while (pos < size) {
+        qsizetype end = pos;
+        while (end < size && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+            ++end;
+        qsizetype next = end;
+        if (next < size && text[next] == QLatin1Char('\r'))
+            ++next;
+        if (next < size && text[next] == QLatin1Char('\n'))
+            ++next;
         lines.append({pos, end, next});
         pos = next;
     }
     return lines;
 }
 
-QString trimBlanksTabs(QStringView s)
+// Blanks as Windows trims them around names and values: space, tab, vertical
+// tab, form feed and the old end-of-file mark 0x1A.
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f' || u == 0x1a;
+}
+
+QStringView trimmed(QStringView s)
 {
     qsizetype a = 0;
     qsizetype b = s.size();
-    while (a < b && (s[a] == QLatin1Char(' ') || s[a] == QLatin1Char('\t')))
+    while (a < b && isBlank(s[a]))
         ++a;
-    while (b > a && (s[b - 1] == QLatin1Char(' ') || s[b - 1] == QLatin1Char('\t')))
+    while (b > a && isBlank(s[b - 1]))
         --b;
-    return s.mid(a, b - a).toString();
+    return s.mid(a, b - a);
 }
 
 bool sameName(QStringView a, const QString& b)
 {
-    return trimBlanksTabs(a).compare(trimBlanksTabs(b), Qt::CaseInsensitive) == 0;
+    return trimmed(a).compare(trimmed(b), Qt::CaseInsensitive) == 0;
 }
 
-// The section name of a header line, or nothing for other lines.
-std::optional<QString> headerName(QStringView line)
+// The section name of a header line, or nothing for other lines. A header may
+// be indented; a "[" line without "]" is no header.
+std::optional<QStringView> headerName(QStringView line)
 {
-    if (!line.startsWith(QLatin1Char('[')))
+    const QStringView t = trimmed(line);
+    if (!t.startsWith(QLatin1Char('[')))
         return std::nullopt;
-    const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
-    const QStringView inner = close > 0 ? line.mid(1, close - 1) : line.mid(1);
-    return inner.toString();
+    const qsizetype close = t.lastIndexOf(QLatin1Char(']'));
+    if (close < 1)
+        return std::nullopt;
+    return t.mid(1, close - 1);
 }
 
-// The key of a key line, or nothing.
-std::optional<QString> keyName(QStringView line)
+// The key of a line inside a section: the text before "=", or the whole line
+// when it has no "=". A blank line has no key.
+std::optional<QStringView> keyName(QStringView line)
+{
+    const QStringView t = trimmed(line);
+    if (t.isEmpty())
+        return std::nullopt;
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    return eq < 0 ? t : t.left(eq);
+}
+
+// The value of a key line: after "=", trimmed, ending at a NUL.
+QString valueOf(QStringView line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0)
-        return std::nullopt;
-    return line.left(eq).toString();
+        return QString();
+    QStringView v = trimmed(line.mid(eq + 1));
+    const qsizetype nul = v.indexOf(QChar(u'\0'));
+    if (nul >= 0)
+        v = v.left(nul);
+    return v.toString();
 }
 
 struct Found
@@ -90,7 +121,7 @@ Found find(const QString& text, const QList<Line>& lines, const QString& section
         }
         if (!inSection)
             continue;
-        if (!trimBlanksTabs(line).isEmpty())
+        if (!trimmed(line).isEmpty())
             f.lastNonBlank = i;
         if (!f.keyLine) {
             if (const auto k = keyName(line); k && sameName(*k, key))
@@ -118,8 +149,7 @@ QString PrivateProfile::GetStringFromText(const QString& text, const QString& se
     const Found f = find(text, lines, section, key);
     if (f.keyLine) {
         const Line& l = lines[*f.keyLine];
-        const QStringView line = QStringView(text).mid(l.start, l.end - l.start);
-        value = trimBlanksTabs(line.mid(line.indexOf(QLatin1Char('=')) + 1));
+        value = valueOf(QStringView(text).mid(l.start, l.end - l.start));
         if (value.size() >= 2 && value.front() == value.back()
             && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
             value = value.mid(1, value.size() - 2);
@@ -146,7 +176,7 @@ QString PrivateProfile::WriteStringToText(const QString& text, const QString& se
         return text + eol + entry + eol; // the section's last line has no line end
     }
     QString out = text;
-    if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')))
+    if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')) && !out.endsWith(QLatin1Char('\r')))
         out += eol;
     return out + QLatin1Char('[') + section + QLatin1Char(']') + eol + entry + eol;
 }

@@ -24,3 +24,10 @@ VbError::VbError(int number, const QString& description)
       m_description(description.isEmpty() ? describe(number) : description)
 {
 }
+
+VbError VbError::onPath(int number, const QString& path)
+{
+    VbError error(number);
+    error.setPath(path);
+    return error;
+}

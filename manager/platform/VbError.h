@@ -25,8 +25,18 @@ class VbError : public std::runtime_error
 public:
     explicit VbError(int number, const QString& description = QString());
 
+    // The same error, naming the file or folder it failed on (Windows form).
+    static VbError onPath(int number, const QString& path);
+
     int number() const { return m_number; }
     QString description() const { return m_description; }
+    // The Windows-form path of the file the error is about; empty when none.
+    QString path() const { return m_path; }
+    VbError& setPath(const QString& path)
+    {
+        m_path = path;
+        return *this;
+    }
 
     // The standard description of a run-time error number.
     static QString describe(int number);
@@ -34,4 +44,5 @@ public:
 private:
     int m_number;
     QString m_description;
+    QString m_path;
 };

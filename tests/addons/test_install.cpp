@@ -371,7 +371,7 @@ TEST_F(InstallTest, AMissingItemFolderFailsWithTheCriticalReportBeforeAnyChange)
     ModalRecorder rec;
     EXPECT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Failed);
     ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(rec.shown[0].text, QStringLiteral("76 Path not found"));
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("76 Path not found\nD:\\packages\\lotus\\Complete Lotus"));
     EXPECT_EQ(rec.shown[0].icon, int(QMessageBox::Critical));
     EXPECT_EQ(rec.shown[0].caption, QStringLiteral("Velmora"));
     EXPECT_TRUE(prompts.told.isEmpty());

@@ -223,7 +223,7 @@ TEST_F(RemoveTest, AMissingTeamFolderIsReportedAndNothingIsListedOrTold)
     ModalRecorder rec;
     EXPECT_EQ(remove(QStringLiteral("brm"), QStringLiteral("Wing")), RemovalOutcome::Failed);
     ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(rec.shown[0].text, QStringLiteral("76\nPath not found"));
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("76\nPath not found\nC:\\sierra\\gpl\\cars\\cars67\\brm"));
     EXPECT_EQ(rec.shown[0].caption, QStringLiteral("VelmoraError"));
     EXPECT_EQ(relisted, 0);
     EXPECT_TRUE(prompts.told.isEmpty());

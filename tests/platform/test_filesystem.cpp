@@ -54,6 +54,22 @@ protected:
         }
         return 0;
     }
+    QString pathOf(const std::function<void()>& op)
+    {
+        try {
+            op();
+        } catch (const VbError& e) {
+            return e.path();
+        }
+        return QStringLiteral("<no error>");
+    }
+    QFileDevice::Permissions modeOf(const QString& rel)
+    {
+        const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+            | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+            | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        return QFile::permissions(tmp.filePath(rel)) & all;
+    }
 
     QTemporaryDir tmp;
     DriveTable table;
@@ -107,6 +123,32 @@ TEST_F(FileSystemTest, FailuresCarryTheClassicNumbers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf(c.op), c.number) << c.what;
+}
+
+TEST_F(FileSystemTest, FailuresNameTheFileTheyAreAboutInWindowsForm)
+{
+    const FileSystem fs(table);
+    QDir(tmp.path()).mkpath(QStringLiteral("c/Locked"));
+    write(QStringLiteral("c/Locked/Driver.ini"), "x");
+    makeReadOnly(QStringLiteral("c/Locked/Driver.ini"));
+    struct Case { const char* what; std::function<void()> op; const char* path; };
+    const QList<Case> cases = {
+        {"missing file", [&] { fs.ReadAll(QStringLiteral("C:\\sierra\\gpl\\gpl.exe")); }, "C:\\sierra\\gpl\\gpl.exe"},
+        {"drive not ready", [&] { fs.GetFiles(QStringLiteral("E:\\cars")); }, "E:\\cars"},
+        // the target's spelling on disk, when the copy goes into a folder
+        {"copy onto read-only", [&] { fs.CopyFile(team + "lot10.3do", QStringLiteral("c:\\locked\\driver.INI")); },
+         "C:\\Locked\\Driver.ini"},
+        {"copy no overwrite", [&] { fs.CopyFile(team + "lotus.dat", QStringLiteral("C:\\sierra\\gpl\\cars\\cars67\\lotus\\"), false); },
+         "C:\\Sierra\\GPL\\Cars\\Cars67\\Lotus\\Lotus.DAT"},
+        {"write into missing folder", [&] { fs.WriteAllAtomic(QStringLiteral("C:\\none\\driver.ini"), "x"); },
+         "C:\\none\\driver.ini"},
+        {"text file over read-only", [&] { fs.CreateTextFile(QStringLiteral("C:\\locked\\driver.ini")); },
+         "C:\\locked\\driver.ini"},
+        {"delete folder holding a read-only file", [&] { fs.DeleteFolder(QStringLiteral("c:\\locked")); },
+         "C:\\Locked\\Driver.ini"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pathOf(c.op), QString::fromLatin1(c.path)) << c.what;
 }
 
 TEST_F(FileSystemTest, ListsNamesAsStoredOnDisk)
@@ -209,6 +251,75 @@ TEST_F(FileSystemTest, AtomicWriteReplacesCompletelyAndKeepsOtherEntries)
     EXPECT_EQ(read(QStringLiteral("c/Sierra/GPL/Driver.INI")), QByteArray("new content"));
     EXPECT_EQ(QDir(tmp.filePath(QStringLiteral("c/Sierra/GPL"))).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Driver.INI")}); // no temporary left behind
+}
+
+TEST_F(FileSystemTest, ReplacedFilesKeepTheirPermissions)
+{
+    const FileSystem fs(table);
+    const QString rel = QStringLiteral("c/Sierra/GPL/Driver.INI");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    QFile::setPermissions(tmp.filePath(rel), mode);
+    fs.WriteAllAtomic(QStringLiteral("c:\\sierra\\gpl\\driver.ini"), "one");
+    EXPECT_EQ(modeOf(rel), mode);
+    TextWriter out = fs.CreateTextFile(QStringLiteral("c:\\sierra\\gpl\\driver.ini"));
+    out.WriteLine(QStringLiteral("two"));
+    out.Close();
+    EXPECT_EQ(read(rel), QByteArray("two\r\n"));
+    EXPECT_EQ(modeOf(rel), mode);
+}
+
+// A process killed in the middle of a write leaves its temporary behind; the
+// next write to that folder, whichever operation it is, clears it away.
+TEST_F(FileSystemTest, LeftoverTemporariesGoAtTheNextWriteToTheirFolder)
+{
+    struct Case { const char* what; const char* folder; std::function<void(const FileSystem&)> op; };
+    const QList<Case> cases = {
+        {"atomic write", "c/Sierra/GPL",
+         [](const FileSystem& fs) { fs.WriteAllAtomic(QStringLiteral("c:\\sierra\\gpl\\driver.ini"), "new"); }},
+        {"text file", "c/Sierra/GPL",
+         [](const FileSystem& fs) { fs.CreateTextFile(QStringLiteral("c:\\sierra\\gpl\\driver.ini")).Close(); }},
+        {"copy", "c/Sierra/GPL/Cars/Cars67/Lotus",
+         [&](const FileSystem& fs) { fs.CopyFile(team + "lotus.dat", team + "lot5.mip"); }},
+        {"delete", "c/Sierra/GPL/Cars/Cars67/Lotus",
+         [&](const FileSystem& fs) { fs.DeleteFile(team + "lot10.3do"); }},
+        {"new folder", "c/Sierra/GPL/Cars/Cars67",
+         [](const FileSystem& fs) { fs.CreateFolder(QStringLiteral("c:\\sierra\\gpl\\cars\\cars67\\brm")); }},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir fresh; // each case its own folders: a folder is cleaned once per process
+        ASSERT_TRUE(fresh.isValid());
+        const QString root = fresh.filePath(QStringLiteral("c"));
+        QDir().mkpath(root + QStringLiteral("/Sierra/GPL/Cars/Cars67/Lotus"));
+        DriveTable drives;
+        drives.addDrive(QLatin1Char('C'), root);
+        const QString folder = fresh.filePath(QString::fromLatin1(c.folder));
+        const auto put = [&](const QString& name) {
+            QFile f(folder + QLatin1Char('/') + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        };
+        put(QStringLiteral("driver.ini"));
+        put(QStringLiteral("Lotus.dat"));
+        put(QStringLiteral("lot10.3do"));
+        put(QStringLiteral(".driver.ini.vlm-0123abcd.tmp"));
+        put(QStringLiteral(".lot5.mip.vlm-ffffffff.tmp"));
+        QDir().mkpath(folder + QStringLiteral("/.cars67.vlm-00000001.tmp/lotus")); // a half folder copy
+        // Names not of our making stay.
+        put(QStringLiteral(".hidden"));
+        put(QStringLiteral("notes.vlm-0123abcd.tmp"));
+        put(QStringLiteral(".x.vlm-0123.tmp"));
+
+        c.op(FileSystem(drives));
+
+        QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& name : names)
+            EXPECT_FALSE(name.contains(QStringLiteral(".vlm-")) && name.startsWith(QLatin1Char('.'))
+                         && name != QStringLiteral(".x.vlm-0123.tmp"))
+                << c.what << ": " << name.toStdString();
+        EXPECT_TRUE(names.contains(QStringLiteral(".hidden"))) << c.what;
+        EXPECT_TRUE(names.contains(QStringLiteral("notes.vlm-0123abcd.tmp"))) << c.what;
+        EXPECT_TRUE(names.contains(QStringLiteral(".x.vlm-0123.tmp"))) << c.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/PrivateProfile.h"
 
+#include <QList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +39,63 @@ TEST(PrivateProfile, ReadsWithTheWindowsRules)
                                                     QString::fromLatin1(c.key), QStringLiteral("<default>"), 250),
                   QString::fromLatin1(c.expected))
             << c.section << "/" << c.key;
+}
+
+// Lines Windows reads in its own way; each row is one rule.
+TEST(PrivateProfile, ReadsUnusualLinesAsWindowsDoes)
+{
+    struct Case { const char* what; QString text; const char* section; const char* key; const char* expected; };
+    const QList<Case> cases = {
+        {"bare CR ends a line", QStringLiteral("[s]\ra=1\rb=2\r"), "s", "b", "2"},
+        {"bare CR at the end", QStringLiteral("[s]\r\na=1\r"), "s", "a", "1"},
+        {"mixed line ends", QStringLiteral("[s]\na=1\r\rb=2\r\nc=3"), "s", "c", "3"},
+        {"\"[\" line without \"]\" is no header", QStringLiteral("[s]\n[t\na=1\n"), "s", "a", "1"},
+        {"... so its keys stay in the section before", QStringLiteral("[s]\n[t\na=1\n"), "t", "a", "<default>"},
+        {"\"[\" alone is no header", QStringLiteral("[s]\n[\na=1\n"), "s", "a", "1"},
+        {"indented header", QStringLiteral("[s]\na=1\n  \t[t]\na=2\n"), "t", "a", "2"},
+        {"indented header ends the section before", QStringLiteral("[s]\n  [t]\nb=2\n"), "s", "b", "<default>"},
+        {"header with a comment after it", QStringLiteral("[s] ;one\na=1\n"), "s", "a", "1"},
+        {"header with a tab after it", QStringLiteral("[s]\t\na=1\n"), "s", "a", "1"},
+        {"key without \"=\" has an empty value", QStringLiteral("[s]\nflag\n"), "s", "flag", ""},
+        {"key without \"=\", blanks around", QStringLiteral("[s]\n  flag \t\n"), "s", "FLAG", ""},
+        {"NUL ends a value", QStringLiteral("[s]\na=ab") + QChar(u'\0') + QStringLiteral("cd\n"), "s", "a", "ab"},
+        {"vertical tab and form feed trimmed", QStringLiteral("[s]\n\va\f=\v1\f\n"), "s", "a", "1"},
+        {"0x1A trimmed", QStringLiteral("[s]\na=1") + QChar(0x1a) + QStringLiteral("\n") + QChar(0x1a), "s", "a", "1"},
+        {"0x1A around a section name", QStringLiteral("[") + QChar(0x1a) + QStringLiteral("s]\na=1\n"), "s", "a", "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrivateProfile::GetStringFromText(c.text, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                                    QStringLiteral("<default>"), 250),
+                  QString::fromLatin1(c.expected))
+            << c.what;
+}
+
+TEST(PrivateProfile, WritesIntoUnusualLinesAsWindowsDoes)
+{
+    struct Case { const char* what; QString text; const char* section; const char* key; QString expected; };
+    const QList<Case> cases = {
+        {"last line ends in a bare CR", QStringLiteral("[s]\r\na=1\r\nb=2\r"), "s", "b",
+         QStringLiteral("[s]\r\na=1\r\nb=new\r")},
+        {"key added after a bare CR", QStringLiteral("[s]\ra=1\r"), "s", "c",
+         QStringLiteral("[s]\ra=1\rc=new\r")},
+        {"section added after a bare CR", QStringLiteral("[s]\ra=1\r"), "t", "c",
+         QStringLiteral("[s]\ra=1\r[t]\rc=new\r")},
+        {"key without \"=\" is replaced, not repeated", QStringLiteral("[s]\nflag\nb=2\n"), "s", "flag",
+         QStringLiteral("[s]\nflag=new\nb=2\n")},
+        {"\"[\" line without \"]\" stays in the section before", QStringLiteral("[s]\n[t\na=1\n"), "s", "a",
+         QStringLiteral("[s]\n[t\na=new\n")},
+        {"indented header found", QStringLiteral("[s]\n  [t]\na=1\n"), "t", "a",
+         QStringLiteral("[s]\n  [t]\na=new\n")},
+    };
+    for (const Case& c : cases) {
+        const QString out = PrivateProfile::WriteStringToText(c.text, QString::fromLatin1(c.section),
+                                                              QString::fromLatin1(c.key), QStringLiteral("new"));
+        EXPECT_EQ(out, c.expected) << c.what;
+        EXPECT_EQ(PrivateProfile::GetStringFromText(out, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                                                    QStringLiteral("<default>"), 250),
+                  QStringLiteral("new"))
+            << c.what;
+    }
 }
 
 TEST(PrivateProfile, ReadIsCutToTheBufferLessOne)

@@ -18,6 +18,10 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
         none->setCompletionMode(QCompleter::InlineCompletion); // never builds a popup
     }
     auto* edit = new QLineEdit(this);
+    // The edit part only ever shows list entries: typing moves the choice
+    // (the type-ahead), and nothing else edits it, neither the Delete key nor
+    // a paste by key, menu or middle button, nor a drop.
+    edit->setReadOnly(true);
     edit->setCompleter(none);
     setLineEdit(edit);
     setCompleter(nullptr);

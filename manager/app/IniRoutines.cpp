@@ -8,6 +8,40 @@
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Trim.h"
+#include "platform/Ansi.h"
+
+namespace {
+bool& installationMissing()
+{
+    static bool missing = false;
+    return missing;
+}
+
+// The copy itself, without a trap: a missing source stops it before the
+// target is made.
+void copyToWorkingCopy(const FileSystem& fs, const QString& source, const QString& target)
+{
+    TextReader in = fs.OpenTextFile(source);
+    TextWriter out = fs.CreateTextFile(target);
+    while (!in.AtEndOfStream()) {
+        QString line = in.ReadLine();
+        if (line.startsWith(QLatin1Char('[')))
+            line.remove(QLatin1Char(' '));
+        out.WriteLine(line);
+    }
+    out.Close();
+}
+}
+
+bool InstallationMissing()
+{
+    return installationMissing();
+}
+
+void SetInstallationMissing(bool missing)
+{
+    installationMissing() = missing;
+}
 
 QString CleanIniValue(const QString& value)
 {
@@ -60,42 +94,46 @@ void WriteRosterValue(const QString& section, const QString& key, const QString&
 
 void MakeWorkingCopy(const QString& source, const QString& target)
 {
-    Trap(ReportStyle::Information, [&] {
-        const FileSystem fs;
-        TextReader in = fs.OpenTextFile(source); // a missing source stops here, target untouched
-        TextWriter out = fs.CreateTextFile(target);
-        while (!in.AtEndOfStream()) {
-            QString line = in.ReadLine();
-            if (line.startsWith(QLatin1Char('[')))
-                line.remove(QLatin1Char(' '));
-            out.WriteLine(line);
-        }
-        out.Close();
-    });
+    Trap(ReportStyle::Information, [&] { copyToWorkingCopy(FileSystem(), source, target); });
 }
 
-void SaveRosterFile()
+QString RosterSaveRefusal()
 {
-    Trap(ReportStyle::Information, [&] {
-        const FileSystem fs;
-        const QString temp = OwnFilePath(QStringLiteral("tempdriver.zarv"));
-        {
-            TextReader in = fs.OpenTextFile(strWorkingRoster);
-            TextWriter out = fs.CreateTextFile(temp);
-            while (!in.AtEndOfStream()) {
-                QString line = in.ReadLine();
-                DoEvents();
-                if (line.startsWith(QLatin1Char('['))) {
-                    if (line.size() < 2)
-                        throw VbError(VbErr::InvalidCall); // "[" alone has no name to frame
-                    line = QStringLiteral("[ ") + line.mid(1, line.size() - 2) + QStringLiteral(" ]");
-                }
-                DoEvents();
-                out.WriteLine(line);
-            }
-            out.Close();
-        }
-        fs.CopyFile(temp, strDriverIni, true);
-        fs.DeleteFile(temp, true);
-    });
+    if (InstallationMissing())
+        return QStringLiteral("the game installation was not found; choose it again on the \"GPL Directory\" page");
+    const FileSystem fs;
+    if (!fs.FileExists(strDriverIni))
+        return QStringLiteral("the file is not there");
+    if (fs.IsReadOnly(strDriverIni))
+        return QStringLiteral("the file is read-only");
+    if (!fs.FolderWritable(GetFolderOfPath(strDriverIni)))
+        return QStringLiteral("its folder cannot be written to");
+    return QString();
+}
+
+QString RosterSaveRefusalMessage(const QString& reason)
+{
+    return QStringLiteral("The roster has not been saved: %1 cannot be replaced, because %2.\r\n"
+                          "Nothing has been changed.")
+        .arg(strDriverIni, reason);
+}
+
+void SaveRosterChanges(const QList<RosterChange>& changes)
+{
+    const FileSystem fs;
+    QString text = Ansi::decode(fs.ReadAll(strDriverIni)); // gone meanwhile: 53, nothing written
+    for (const RosterChange& c : changes)
+        text = PrivateProfile::WriteStringToText(text, c.section, c.key, c.value);
+    QString out;
+    for (const QString& line : PrivateProfile::Lines(text)) {
+        DoEvents();
+        // Rewritten from the name a read finds, so it reads as the same section.
+        if (const auto name = PrivateProfile::SectionName(line))
+            out += QStringLiteral("[ ") + *name + QStringLiteral(" ]");
+        else
+            out += line;
+        out += QStringLiteral("\r\n");
+    }
+    fs.WriteAllAtomic(strDriverIni, Ansi::encode(out));
+    Trap(ReportStyle::Information, [&] { copyToWorkingCopy(fs, strDriverIni, strWorkingRoster); });
 }

@@ -13,9 +13,34 @@ void WriteRosterValue(const QString& section, const QString& key, const QString&
 // Copies a text file line by line, removing the blanks of section-header lines.
 void MakeWorkingCopy(const QString& source, const QString& target);
 
-// Writes the working copy back over the game's driver.ini, headers as "[ name ]".
-// driver.ini is replaced only by a complete file.
-void SaveRosterFile();
+// One roster value that a save changes.
+struct RosterChange
+{
+    QString section; // "driver_" & n
+    QString key;
+    QString value;
+};
+
+// Why driver.ini cannot be replaced now (read-only, missing, its folder
+// closed to us, or no working installation), or empty text when it can.
+QString RosterSaveRefusal();
+
+// The message that refuses a roster save: names driver.ini and says why.
+QString RosterSaveRefusalMessage(const QString& reason);
+
+// Writes the changed values into driver.ini as it is on disk now, so that
+// what another program wrote meanwhile is kept: every header rewritten as
+// "[ name ]" from the name a read finds in it, every line ended by CR LF,
+// the file replaced atomically. Then the working copy is refreshed from the
+// result. Throws VbError when driver.ini could not be replaced (it is then
+// unchanged); a failed refresh is reported and the save still counts.
+void SaveRosterChanges(const QList<RosterChange>& changes);
+
+// The program found no working installation at start: the roster is shown
+// from the previous working copy, and roster saves are refused until an
+// installation is chosen again.
+bool InstallationMissing();
+void SetInstallationMissing(bool missing);
 
 // The clean-up of ReadIniValue on its own, for a value already read.
 QString CleanIniValue(const QString& value);

@@ -1,6 +1,7 @@
 #include "TextInput.h"
 #include "platform/Trim.h"
 
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -11,6 +12,33 @@ void FolderNameKeyFilter(int& keyAscii)
         || c == 8 || c == 95;
     if (!pass)
         keyAscii = 0;
+}
+
+QString FolderNameFilter(const QString& text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        int keyAscii = c.unicode();
+        FolderNameKeyFilter(keyAscii);
+        if (keyAscii != 0 && keyAscii != 8)
+            kept += c;
+    }
+    return kept;
+}
+
+FolderNameBox::FolderNameBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    // Composed input would bypass the key filter; the name needs none.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void FolderNameBox::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText())
+        return;
+    const QString kept = FolderNameFilter(source->text());
+    if (!kept.isEmpty())
+        insertPlainText(kept);
 }
 
 QString TextOf(const QPlainTextEdit* box)

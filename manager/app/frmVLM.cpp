@@ -397,7 +397,8 @@ void frmVLM::txt_DblClick(int index)
 
 void frmVLM::txt_KeyPress(int index, int& keyAscii)
 {
-    if (index == 0)
+    // Ctrl+V pastes, and the box filters what it pastes as it filters typing.
+    if (index == 0 && keyAscii != 22)
         FolderNameKeyFilter(keyAscii);
 }
 

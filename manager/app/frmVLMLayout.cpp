@@ -1,6 +1,7 @@
 // Creation and placement of the main window's controls. Geometry is in twips.
 #include "ComboInput.h"
 #include "ImageControl.h"
+#include "TextInput.h"
 #include "frmVLM.h"
 #include "platform/ClassicFont.h"
 #include "platform/DirListBox.h"
@@ -53,16 +54,15 @@ QPushButton* makeButton(QWidget* parent, const QString& caption)
     return button;
 }
 
-QPlainTextEdit* makeTextBox(QWidget* parent, bool multiLine)
+QPlainTextEdit* makeTextBox(QPlainTextEdit* box, bool multiLine)
 {
-    auto* box = new QPlainTextEdit(parent);
     box->setTabChangesFocus(true);
     if (!multiLine) {
         box->setLineWrapMode(QPlainTextEdit::NoWrap);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         box->document()->setDocumentMargin(2);
-        // Typed characters are the only way in: no paste menu, no drops.
+        // No paste menu and no drops; pasted text is filtered by the box itself.
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->setAcceptDrops(false);
     } else {
@@ -127,7 +127,7 @@ void frmVLM::BuildControls()
     pic[1]->setVisible(false); // until shaped at load
     chk[2] = place(new QCheckBox(QStringLiteral("Excl. Generic"), fra[3]), 0, 2430, 2190, 255);
     chk[2]->setChecked(true);
-    txt[3] = place(makeTextBox(fra[3], true), 0, 2730, 2190, 1230);
+    txt[3] = place(makeTextBox(new QPlainTextEdit(fra[3]), true), 0, 2730, 2190, 1230);
     makeTitle(fra[3], lbl[4], lbl[5], 2310, 2190);
     lbl[17] = place(makeLabel(fra[3], QStringLiteral("Zarvo")), 4200, 2340, 1080, 255);
     lbl[17]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -140,7 +140,7 @@ void frmVLM::BuildControls()
 
     // The right-hand side of the add frame: items, description, team drivers, driver.
     cbo[1] = place(new ComboBox(fra[2]), 5400, 30, 3360, 315);
-    txt[2] = place(makeTextBox(fra[2], true), 5400, 420, 3360, 915);
+    txt[2] = place(makeTextBox(new QPlainTextEdit(fra[2]), true), 5400, 420, 3360, 915);
     lst[0] = place(new QListWidget(fra[2]), 5400, 1410, 3375, 840);
     cbo[4] = place(new ComboBox(fra[2]), 5400, 2805, 2490, 315);
     img[3] = place(new ImageControl(fra[2]), 7965, 2707, 795, 510);
@@ -159,7 +159,7 @@ void frmVLM::BuildControls()
     cmd[5] = place(makeButton(fra[1], QStringLiteral("Add Mode...")), 2310, 3615, 1440, 345);
     cmd[4] = place(makeButton(fra[1], QStringLiteral("Remove Files")), 3840, 3615, 1440, 345);
     lbl[9] = place(makeLabel(fra[1], QStringLiteral("Files Description")), 5400, 0, 3360, 255);
-    txt[1] = place(makeTextBox(fra[1], true), 5400, 285, 3375, 3675);
+    txt[1] = place(makeTextBox(new QPlainTextEdit(fra[1]), true), 5400, 285, 3375, 3675);
 
     // Shared by both modes: the picture of the item or add-on.
     img[1] = place(new ImageControl(fra[5]), 180, 4170, 8775, 2730);
@@ -177,7 +177,7 @@ void frmVLM::BuildControls()
     drv[1] = place(new DriveListBox(fra[0]), 4755, 405, 4200, 315);
     dir[1] = place(new DirListBox(fra[0]), 4755, 780, 4200, 3330);
     lbl[2] = place(makeLabel(fra[0], QStringLiteral("New Name for Current Car Folder")), 180, 4380, 4200, 255);
-    txt[0] = place(makeTextBox(fra[0], false), 180, 4665, 4200, 345);
+    txt[0] = place(makeTextBox(new FolderNameBox(fra[0]), false), 180, 4665, 4200, 345);
     opt[0] = place(new QRadioButton(QStringLiteral("Move"), fra[0]), 4755, 4710, 1200, 255);
     opt[1] = place(new QRadioButton(QStringLiteral("Copy"), fra[0]), 6000, 4710, 1200, 255);
     opt[1]->setChecked(true);

@@ -375,6 +375,17 @@ bool FileSystem::IsReadOnly(const QString& path) const
     return readOnly(r.host);
 }
 
+bool FileSystem::FolderWritable(const QString& folder) const noexcept
+{
+    try {
+        const Resolved r = resolve(folder);
+        const QFileInfo info(r.host);
+        return r.exists && info.isDir() && info.isWritable();
+    } catch (...) {
+        return false;
+    }
+}
+
 QByteArray FileSystem::ReadAll(const QString& path) const
 {
     const Resolved r = resolve(path);

@@ -69,6 +69,8 @@ public:
     QStringList GetFiles(const QString& folder) const;      // throws 76
     QStringList GetSubFolders(const QString& folder) const; // throws 76
     bool IsReadOnly(const QString& path) const;
+    // Whether new files can be made in the folder (as a replace beside a file needs).
+    bool FolderWritable(const QString& folder) const noexcept;
 
     TextReader OpenTextFile(const QString& path) const;     // throws 53, 70
     TextWriter CreateTextFile(const QString& path) const;   // throws 76

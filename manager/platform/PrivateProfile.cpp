@@ -197,3 +197,19 @@ void PrivateProfile::WriteString(const FileSystem& fs, const QString& section, c
 {
     fs.WriteAllAtomic(file, Ansi::encode(WriteStringToText(ReadText(fs, file), section, key, value)));
 }
+
+QStringList PrivateProfile::Lines(const QString& text)
+{
+    QStringList out;
+    for (const Line& l : splitLines(text))
+        out.append(text.mid(l.start, l.end - l.start));
+    return out;
+}
+
+std::optional<QString> PrivateProfile::SectionName(QStringView line)
+{
+    const auto name = headerName(line);
+    if (!name || !line.contains(QLatin1Char(']')))
+        return std::nullopt;
+    return trimBlanksTabs(*name);
+}

@@ -3,6 +3,8 @@
 // match ignoring letter case and surrounding blanks, the first match wins, and
 // a write changes only the line of its key.
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 class FileSystem;
 
@@ -28,4 +30,11 @@ QString GetStringFromText(const QString& text, const QString& section, const QSt
                           const QString& deflt, int bufferSize);
 QString WriteStringToText(const QString& text, const QString& section, const QString& key,
                           const QString& value);
+
+// The lines of a text without their line ends, split as a read splits them.
+QStringList Lines(const QString& text);
+
+// The section name a read finds in a header line, trimmed as reads compare
+// it; nothing for a line that is no section header.
+std::optional<QString> SectionName(QStringView line);
 }

@@ -27,44 +27,82 @@ void place(QWidget* w, const int (&g)[4])
 }
 }
 
+namespace {
+// A message shown while busy: the normal pointer for it, busy again after.
+void tellUser(const QString& message, int width = 0, int height = 0)
+{
+    BusyPointer::set(false);
+    ShowMessage(message, width, height);
+    BusyPointer::set(true);
+}
+}
+
 void SaveCarNumber(frmVLM& form)
 {
     BusyPointer::set(true);
-    const bool ok = Trap(ReportStyle::HandlerError, [&] {
+    bool finished = false; // the button is disabled again only when the save ran its course
+    Trap(ReportStyle::HandlerError, [&] {
+        const QString newNumber = form.cbo[5]->currentText();
+        if (form.cbo[5]->findText(newNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+            tellUser(QStringLiteral("Please choose the car number from the list: \"%1\" is not one of its "
+                                    "numbers.\r\nNothing has been saved.")
+                         .arg(newNumber));
+            finished = true;
+            return;
+        }
+        if (form.cbo[4]->currentIndex() < 0)
+            return; // no driver to give it to
         const QString n = QString::number(form.cbo[4]->currentData().toInt());
         const QString section = DriverSection(n.toInt());
         const QString oldNumber = ReadIniValue(section, kCarNumber, strWorkingRoster);
-        const QString newNumber = form.cbo[5]->currentText();
-        if (oldNumber == newNumber)
+        if (oldNumber == newNumber) {
+            finished = true;
             return;
+        }
+        // Refused before anything changes: working copy, lists and messages.
+        if (const QString reason = RosterSaveRefusal(); !reason.isEmpty()) {
+            tellUser(RosterSaveRefusalMessage(reason));
+            return;
+        }
 
-        int holder = 0;
-        for (int p = 1; p <= DriverCount && holder == 0; ++p) {
-            if (ReadIniValue(DriverSection(p), kCarNumber, strWorkingRoster) == newNumber)
-                holder = p;
+        const FileSystem fs;
+        const QByteArray workingBefore = fs.ReadAll(strWorkingRoster);
+        try {
+            QList<RosterChange> changes;
+            int holder = 0;
+            for (int p = 1; p <= DriverCount && holder == 0; ++p) {
+                if (ReadIniValue(DriverSection(p), kCarNumber, strWorkingRoster) == newNumber)
+                    holder = p;
+            }
+            if (holder != 0) {
+                const QString holderSection = DriverSection(holder);
+                WriteRosterValue(holderSection, kCarNumber, oldNumber, strWorkingRoster);
+                changes.append({holderSection, kCarNumber, oldNumber});
+                const QString prev = ReadIniValue(holderSection, QStringLiteral("first_name"), strWorkingRoster)
+                    + QLatin1Char(' ')
+                    + ReadIniValue(holderSection, QStringLiteral("last_name"), strWorkingRoster);
+                const QString sel = form.cbo[4]->currentText();
+                tellUser(QStringLiteral("You have just assigned Car Number ") + newNumber + QStringLiteral(" to ")
+                             + sel + QStringLiteral(".") + QStringLiteral("\r\n")
+                             + QStringLiteral("This number had previously been assigned to ") + prev
+                             + QStringLiteral(".") + QStringLiteral("\r\n") + prev
+                             + QStringLiteral(" has been assigned ") + sel + QStringLiteral("'s old number (")
+                             + oldNumber + QStringLiteral(")."),
+                         7500, 2200);
+            }
+            WriteRosterValue(section, kCarNumber, newNumber, strWorkingRoster);
+            changes.append({section, kCarNumber, newNumber});
+            SaveRosterChanges(changes);
+        } catch (...) {
+            // driver.ini was not replaced: the working copy goes back as it was,
+            // and the lists, refilled from it, with it.
+            fs.WriteAllAtomic(strWorkingRoster, workingBefore);
+            throw;
         }
-        if (holder != 0) {
-            const QString holderSection = DriverSection(holder);
-            WriteRosterValue(holderSection, kCarNumber, oldNumber, strWorkingRoster);
-            const QString prev = ReadIniValue(holderSection, QStringLiteral("first_name"), strWorkingRoster)
-                + QLatin1Char(' ')
-                + ReadIniValue(holderSection, QStringLiteral("last_name"), strWorkingRoster);
-            const QString sel = form.cbo[4]->currentText();
-            const QString message =
-                QStringLiteral("You have just assigned Car Number ") + newNumber + QStringLiteral(" to ") + sel
-                + QStringLiteral(".") + QStringLiteral("\r\n")
-                + QStringLiteral("This number had previously been assigned to ") + prev + QStringLiteral(".")
-                + QStringLiteral("\r\n") + prev + QStringLiteral(" has been assigned ") + sel
-                + QStringLiteral("'s old number (") + oldNumber + QStringLiteral(").");
-            BusyPointer::set(false);
-            ShowMessage(message, 7500, 2200);
-            BusyPointer::set(true);
-        }
-        WriteRosterValue(section, kCarNumber, newNumber, strWorkingRoster);
-        SaveRosterFile();
+        finished = true;
     });
     // After a failure the button stays enabled so that the user can save again.
-    if (ok)
+    if (finished)
         form.cmd[6]->setEnabled(false);
     BusyPointer::set(false);
 }

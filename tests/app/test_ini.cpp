@@ -7,6 +7,8 @@
 #include "app/clsIniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include "platform/VbError.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,7 +94,7 @@ TEST_F(IniTest, RoundTripChangesOnlyTheWrittenLine)
     EXPECT_TRUE(game.readFile(strWorkingRoster).contains("\r\n[driver_7]\r\n"));
     EXPECT_EQ(ReadIniValue("driver_7", "car_number", strWorkingRoster), QStringLiteral("7"));
     WriteRosterValue("driver_7", "car_number", "21", strWorkingRoster);
-    SaveRosterFile();
+    SaveRosterChanges({{"driver_7", "car_number", "21"}});
 
     QByteArray expected = original;
     expected.replace("[ driver_7 ]\r\nfirst_name = Dan\r\nlast_name = Gurney\r\nnationality = 26\r\ncar_number = 7\r\n",
@@ -100,49 +102,98 @@ TEST_F(IniTest, RoundTripChangesOnlyTheWrittenLine)
     ASSERT_NE(expected, original);
     EXPECT_EQ(game.readFile(strDriverIni), expected);
     EXPECT_FALSE(game.exists(OwnFilePath(QStringLiteral("tempdriver.zarv"))));
+    EXPECT_EQ(ReadIniValue("driver_7", "car_number", strWorkingRoster), QStringLiteral("21"));
 }
 
-TEST_F(IniTest, SaveRosterFileAddsTheFinalLineEndAndAcceptsLfLines)
+TEST_F(IniTest, SaveEndsEveryLineWithCrLfAndAcceptsLfLines)
 {
     game.writeFile(QStringLiteral("C:\\g\\driver.ini"), "[ driver_1 ]\ncar_number = 7");
     strDriverIni = QStringLiteral("C:\\g\\driver.ini");
     strWorkingRoster = QStringLiteral("C:\\velmora\\driver.zarv");
     MakeWorkingCopy(strDriverIni, strWorkingRoster);
-    SaveRosterFile();
-    EXPECT_EQ(game.readFile(strDriverIni), QByteArray("[ driver_1 ]\r\ncar_number = 7\r\n"));
+    SaveRosterChanges({{"driver_1", "first_name", "Jo"}});
+    EXPECT_EQ(game.readFile(strDriverIni), QByteArray("[ driver_1 ]\r\ncar_number = 7\r\nfirst_name=Jo\r\n"));
 }
 
-TEST_F(IniTest, AFailedSaveLeavesDriverIniAsItWas)
+// A header is rewritten from the name a read finds in it, so every section
+// reads as the same section after a save; what is no header stays as it is,
+// and nothing of the kind makes a save fail.
+TEST_F(IniTest, SaveRewritesHeadersFromTheirSectionNames)
+{
+    const struct
+    {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"[driver_1]", "[ driver_1 ]"},
+        {"[ driver_1 ] ; the first", "[ driver_1 ]"},
+        {"[   driver_1\t]", "[ driver_1 ]"},
+        {"[driver 1]", "[ driver 1 ]"},
+        {"[a]b]", "[ a]b ]"},
+        {"[", "["},
+        {"[no close", "[no close"},
+    };
+    strDriverIni = QStringLiteral("C:\\g\\driver.ini");
+    strWorkingRoster = QStringLiteral("C:\\velmora\\driver.zarv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        const QByteArray text = QByteArray("[other]\r\nk=0\r\n") + c.before + "\r\nk=1\r\n";
+        game.writeFile(strDriverIni, text);
+        const QString section = QString::fromLatin1(c.before).mid(1).section(QLatin1Char(']'), 0, -2);
+        const QString before = ReadIniValue(section, "k", strDriverIni);
+        ModalRecorder none;
+        SaveRosterChanges({{"other", "k", "2"}});
+        EXPECT_TRUE(none.shown.isEmpty());
+        EXPECT_EQ(game.readFile(strDriverIni), QByteArray("[ other ]\r\nk=2\r\n") + c.after + "\r\nk=1\r\n");
+        EXPECT_EQ(ReadIniValue(section, "k", strDriverIni), before);
+    }
+}
+
+TEST_F(IniTest, ASaveThatCannotReplaceDriverIniLeavesItAsItWas)
 {
     game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
     game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
     const QByteArray original = game.readFile(strDriverIni);
+    EXPECT_EQ(RosterSaveRefusal(), QString());
 
-    // A header of "[" alone halfway through stops the write-back midway.
-    QByteArray broken = game.readFile(strWorkingRoster);
-    broken.replace("[driver_10]", "[");
-    game.writeFile(strWorkingRoster, broken);
-    WriteRosterValue("driver_1", "car_number", "99", strWorkingRoster);
-    {
-        ModalRecorder messages;
-        SaveRosterFile();
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown[0].text, QStringLiteral("5\nInvalid procedure call or argument"));
-        EXPECT_EQ(messages.shown[0].caption, QStringLiteral("Velmora"));
-    }
-    EXPECT_EQ(game.readFile(strDriverIni), original);
-
-    // A read-only driver.ini is refused and kept.
-    game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
-    WriteRosterValue("driver_1", "car_number", "99", strWorkingRoster);
     QFile::setPermissions(game.host(strDriverIni), QFileDevice::ReadOwner);
-    {
-        ModalRecorder messages;
-        SaveRosterFile();
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("70\n")));
+    EXPECT_EQ(RosterSaveRefusal(), QStringLiteral("the file is read-only"));
+    try {
+        SaveRosterChanges({{"driver_1", "car_number", "99"}});
+        ADD_FAILURE() << "a read-only driver.ini was replaced";
+    } catch (const VbError& e) {
+        EXPECT_EQ(e.number(), VbErr::PermissionDenied);
     }
     EXPECT_EQ(game.readFile(strDriverIni), original);
+    QFile::setPermissions(game.host(strDriverIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Gone between the check and the save: nothing is made up in its place.
+    QFile::remove(game.host(strDriverIni));
+    EXPECT_EQ(RosterSaveRefusal(), QStringLiteral("the file is not there"));
+    EXPECT_THROW(SaveRosterChanges({{"driver_1", "car_number", "99"}}), VbError);
+    EXPECT_FALSE(game.exists(strDriverIni));
+}
+
+TEST_F(IniTest, RefusalsNameTheFileAndTheReason)
+{
+    game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
+    game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
+    const QString folder = game.host(QStringLiteral("C:\\sierra\\gpl"));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool closedToUs = !QFileInfo(folder).isWritable(); // root may write anywhere
+    const QString closed = RosterSaveRefusal();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (closedToUs)
+        EXPECT_EQ(closed, QStringLiteral("its folder cannot be written to"));
+
+    SetInstallationMissing(true);
+    const QString missing = RosterSaveRefusal();
+    SetInstallationMissing(false);
+    EXPECT_TRUE(missing.contains(QStringLiteral("\"GPL Directory\""))) << missing.toStdString();
+
+    const QString message = RosterSaveRefusalMessage(QStringLiteral("the file is read-only"));
+    EXPECT_TRUE(message.contains(QStringLiteral("C:\\sierra\\gpl\\driver.ini cannot be replaced, because the file is read-only")))
+        << message.toStdString();
 }
 
 TEST_F(IniTest, GarbageRosterReadsAsNotFoundWithoutHarm)

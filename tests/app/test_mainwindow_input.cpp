@@ -8,6 +8,9 @@
 #include "resources/StringTable.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <functional>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,6 +103,41 @@ TEST_F(MainWindowInput, NewFolderNameTakesOnlyLettersDigitsAndUnderscore)
     }
     QTest::keyClick(f.txt[0], Qt::Key_Backspace);
     EXPECT_EQ(f.txt[0]->toPlainText(), QStringLiteral("A_b"));
+}
+
+// Text that comes in by the paste keys is filtered as typing is (the box
+// takes no drops and has no menu).
+TEST_F(MainWindowInput, NewFolderNameFiltersPastedTextAsTypedText)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString&)> bringIn;
+    };
+    const QList<Case> ways = {
+        {"Shift+Insert", [&](const QString& text) {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(f.txt[0], Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"Ctrl+V", [&](const QString& text) {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(f.txt[0], Qt::Key_V, Qt::ControlModifier);
+         }},
+    };
+    const struct
+    {
+        const char* pasted;
+        const char* kept;
+    } texts[] = {{" ", ""}, {"my folder", "myfolder"}, {"car-set.1\r\n", "carset1"}, {"..\\x:/y", "xy"}};
+    for (const Case& way : ways) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(way.what) + " " + t.pasted);
+            f.txt[0]->setPlainText(QStringLiteral("ab"));
+            f.txt[0]->moveCursor(QTextCursor::End);
+            way.bringIn(QString::fromLatin1(t.pasted));
+            EXPECT_EQ(f.txt[0]->toPlainText(), QStringLiteral("ab") + QString::fromLatin1(t.kept));
+        }
+    }
 }
 
 TEST_F(MainWindowInput, LeavingATextBoxTrimsItsBlanks)

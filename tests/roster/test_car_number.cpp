@@ -10,8 +10,16 @@
 #include "roster/CarNumber.h"
 #include "roster/Roster.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -155,6 +163,188 @@ TEST(ListTeamDrivers, ANameThatWouldLeaveTheFolderIsNotLookedUp)
     ListTeamDrivers(f, QStringLiteral("brm"));
     ASSERT_GE(f.lst[0]->count(), 1);
     EXPECT_EQ(f.lst[0]->item(0)->text(), QStringLiteral("Graham ..\\Hill [3]"));
+}
+
+} // namespace
+
+namespace {
+
+const QString kWorking = QStringLiteral("C:\\velmora\\driver.zarv");
+
+// Every way of putting text into the car-number box other than typing: none
+// may leave anything but a list entry there, and "Save Car Number" after it
+// must leave driver.ini as it was.
+TEST(CarNumberBox, NoInputPathPutsAnythingButAListEntryThere)
+{
+    MainWindowHarness h;
+    frmVLM& f = h.load();
+    f.show();
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    const QByteArray ini = h.game.readFile(kIni);
+    QLineEdit* edit = f.cbo[5]->lineEdit();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> input;
+    };
+    const QList<Case> cases = {
+        {"Delete", [&] {
+             edit->selectAll();
+             QTest::keyClick(f.cbo[5], Qt::Key_Delete);
+         }},
+        {"Shift+Insert", [&] {
+             edit->selectAll();
+             QTest::keyClick(f.cbo[5], Qt::Key_Insert, Qt::ShiftModifier);
+         }},
+        {"Ctrl+V", [&] {
+             edit->selectAll();
+             QTest::keyClick(f.cbo[5], Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"Ctrl+X", [&] {
+             edit->selectAll();
+             QTest::keyClick(f.cbo[5], Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"middle button", [&] {
+             QApplication::clipboard()->setText(QStringLiteral("abc"), QClipboard::Selection);
+             QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(4, 4));
+         }},
+        {"context menu", [&] {
+             edit->selectAll();
+             QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+             QApplication::sendEvent(edit, &menuEvent);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(menu, nullptr);
+             // Whatever in it would edit the text is used.
+             for (QAction* action : menu->actions()) {
+                 const QString name = action->text().remove(QLatin1Char('&'));
+                 for (const char* editing : {"Paste", "Delete"})
+                     if (name.startsWith(QLatin1String(editing)) && action->isEnabled())
+                         action->trigger();
+             }
+             menu->close();
+         }},
+        {"drop", [&] {
+             QMimeData mime;
+             mime.setText(QStringLiteral("abc"));
+             QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, {});
+             QApplication::sendEvent(edit, &enter);
+             QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &mime, Qt::LeftButton, {});
+             if (enter.isAccepted())
+                 QApplication::sendEvent(edit, &drop);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.cbo[4]->setCurrentIndex(-1); // the driver afresh, showing his number
+        f.cbo[4]->setCurrentIndex(f.cbo[4]->findData(3));
+        f.cbo[5]->setCurrentIndex(f.cbo[5]->findText(QStringLiteral("40")));
+        ASSERT_TRUE(f.cmd[6]->isEnabled());
+        c.input();
+        EXPECT_GE(f.cbo[5]->findText(f.cbo[5]->currentText(), Qt::MatchFixedString), 0)
+            << f.cbo[5]->currentText().toStdString();
+        // Whatever the box shows now: a save writes a list number or nothing.
+        ModalRecorder messages;
+        QTest::mouseClick(f.cmd[6], Qt::LeftButton);
+        const QString saved = carNumberOf(3, kIni);
+        EXPECT_TRUE(saved == QStringLiteral("3") || saved == QStringLiteral("40")) << saved.toStdString();
+        EXPECT_FALSE(h.game.readFile(kIni).contains("car_number=\r\n"));
+        // Back to the start for the next case.
+        h.game.writeFile(kIni, ini);
+        h.game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
+    }
+}
+
+// A number that is no entry reaches the box when a driver whose roster holds
+// such a number is chosen after a number was picked.
+TEST(SaveCarNumber, ANumberThatIsNoListEntryIsRefusedWithAMessage)
+{
+    for (const char* odd : {"07", "100", ""}) {
+        SCOPED_TRACE(odd);
+        MainWindowHarness h(rosterWith({{4, odd}}));
+        frmVLM& f = h.load();
+        const QByteArray ini = h.game.readFile(kIni);
+        const QByteArray working = h.game.readFile(kWorking);
+        f.cbo[4]->setCurrentIndex(f.cbo[4]->findData(1));
+        f.cbo[5]->setCurrentIndex(f.cbo[5]->findText(QStringLiteral("30")));
+        f.cbo[4]->setCurrentIndex(f.cbo[4]->findData(4));
+        ASSERT_EQ(f.cbo[5]->currentText(), QString::fromLatin1(odd));
+        ASSERT_TRUE(f.cmd[6]->isEnabled());
+
+        ModalRecorder messages;
+        QTest::mouseClick(f.cmd[6], Qt::LeftButton);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].className, QStringLiteral("frmMsgBox"));
+        EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("\"%1\" is not one of its numbers").arg(odd)))
+            << messages.shown[0].text.toStdString();
+        EXPECT_EQ(h.game.readFile(kIni), ini);
+        EXPECT_EQ(h.game.readFile(kWorking), working);
+    }
+}
+
+TEST(SaveCarNumber, AReadOnlyDriverIniIsRefusedBeforeAnythingChanges)
+{
+    MainWindowHarness h(rosterWith({{2, "5"}, {9, "12"}}));
+    frmVLM& f = h.load();
+    const QByteArray ini = h.game.readFile(kIni);
+    const QByteArray working = h.game.readFile(kWorking);
+    QFile::setPermissions(h.game.host(kIni), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+
+    ModalRecorder messages;
+    saveNumber(f, 9, QStringLiteral("5"));
+    ASSERT_EQ(messages.shown.size(), 1); // the refusal only, no swap message
+    EXPECT_TRUE(messages.shown[0].text.contains(kIni)) << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.contains(QStringLiteral("read-only")));
+    EXPECT_EQ(h.game.readFile(kIni), ini);
+    EXPECT_EQ(h.game.readFile(kWorking), working);
+    EXPECT_FALSE(h.game.exists(QStringLiteral("C:\\velmora\\tempdriver.zarv")));
+    ListTeamDrivers(f, QStringLiteral("ferrari"));
+    EXPECT_EQ(f.lst[0]->item(1)->text(), QStringLiteral("Ludovico Scarfiotti [12]"));
+    EXPECT_TRUE(f.cmd[6]->isEnabled()); // the user may save again once the file can be written
+    QFile::setPermissions(h.game.host(kIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(SaveCarNumber, AFailureAfterTheSwapMessagePutsTheWorkingCopyBack)
+{
+    MainWindowHarness h(rosterWith({{2, "5"}, {9, "12"}}));
+    frmVLM& f = h.load();
+    const QByteArray working = h.game.readFile(kWorking);
+
+    // While the swap message is on screen, another program takes driver.ini away.
+    ModalRecorder messages([&](QDialog&) {
+        QFile::remove(h.game.host(kIni));
+        return int(QDialog::Accepted);
+    });
+    saveNumber(f, 9, QStringLiteral("5"));
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("53\nFile not found"));
+    EXPECT_EQ(h.game.readFile(kWorking), working);
+    EXPECT_FALSE(h.game.exists(kIni)); // nothing made up in its place
+    ListTeamDrivers(f, QStringLiteral("brabham"));
+    EXPECT_EQ(f.lst[0]->item(1)->text(), QStringLiteral("Denny Hulme [5]"));
+    EXPECT_TRUE(f.cmd[6]->isEnabled());
+}
+
+TEST(SaveCarNumber, ChangesMadeMeanwhileByAnotherProgramAreKept)
+{
+    MainWindowHarness h;
+    frmVLM& f = h.load();
+    QByteArray ini = h.game.readFile(kIni);
+    ini.replace("first_name = Jo\r\nlast_name = Siffert", "first_name = Joseph\r\nlast_name = Siffert");
+    ini.replace("car_number = 20\r\n", "car_number = 21\r\n"); // Ligier, driver 19
+    h.game.writeFile(kIni, ini);
+
+    ModalRecorder none;
+    saveNumber(f, 3, QStringLiteral("77"));
+    EXPECT_TRUE(none.shown.isEmpty());
+    EXPECT_EQ(carNumberOf(3, kIni), QStringLiteral("77"));
+    EXPECT_EQ(carNumberOf(19, kIni), QStringLiteral("21"));
+    EXPECT_EQ(ReadIniValue(QStringLiteral("driver_14"), QStringLiteral("first_name"), kIni), QStringLiteral("Joseph"));
+    // The working copy is refreshed from the result.
+    EXPECT_EQ(carNumberOf(19), QStringLiteral("21"));
+    EXPECT_EQ(ReadIniValue(QStringLiteral("driver_14"), QStringLiteral("first_name"), strWorkingRoster),
+              QStringLiteral("Joseph"));
+    EXPECT_EQ(carNumberOf(3), QStringLiteral("77"));
 }
 
 } // namespace

@@ -209,7 +209,7 @@ QStringList PrivateProfile::Lines(const QString& text)
 std::optional<QString> PrivateProfile::SectionName(QStringView line)
 {
     const auto name = headerName(line);
-    if (!name || !line.contains(QLatin1Char(']')))
+    if (!name)
         return std::nullopt;
-    return trimBlanksTabs(*name);
+    return trimmed(*name).toString();
 }

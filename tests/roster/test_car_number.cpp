@@ -317,7 +317,7 @@ TEST(SaveCarNumber, AFailureAfterTheSwapMessagePutsTheWorkingCopyBack)
     });
     saveNumber(f, 9, QStringLiteral("5"));
     ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_EQ(messages.shown[1].text, QStringLiteral("53\nFile not found"));
+    EXPECT_EQ(messages.shown[1].text, QStringLiteral("53\nFile not found\n") + kIni);
     EXPECT_EQ(h.game.readFile(kWorking), working);
     EXPECT_FALSE(h.game.exists(kIni)); // nothing made up in its place
     ListTeamDrivers(f, QStringLiteral("brabham"));

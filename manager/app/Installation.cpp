@@ -84,6 +84,7 @@ bool ChangeInstallation(const QString& folder)
             fs.DeleteFile(working, true);
         strWorkingRoster = working;
         MakeWorkingCopy(strDriverIni, strWorkingRoster);
+        SetInstallationMissing(false);
         result = true;
     });
     return result;

@@ -45,6 +45,19 @@ QString scanDrives(const FileSystem& fs, const QString& location)
 
 } // namespace
 
+QString InstallationMissingMessage(const QString& driverIni, bool workingCopy)
+{
+    QString text = QStringLiteral("The game's driver.ini is no longer at\r\n%1\r\n"
+                                  "Perhaps the game was moved or renamed. Please choose its installation again "
+                                  "on the \"GPL Directory\" page.")
+                       .arg(driverIni);
+    text += workingCopy ? QStringLiteral("\r\nUntil then the drivers are shown as last seen, and car numbers "
+                                         "cannot be saved.")
+                        : QStringLiteral("\r\nThere is no earlier copy of the roster either, so the driver "
+                                         "list stays empty until then.");
+    return text;
+}
+
 void SetMainWindowOpener(std::function<void()> opener)
 {
     mainWindowOpener() = std::move(opener);
@@ -89,10 +102,17 @@ bool Main()
         if (searched)
             SaveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), strDriverIni);
         strGPLFolder = GetFolderOfPath(strDriverIni);
-        if (!strGPLFolder.endsWith(QLatin1Char('\\')))
+        if (!strGPLFolder.isEmpty() && !strGPLFolder.endsWith(QLatin1Char('\\')))
             strGPLFolder += QLatin1Char('\\');
         strWorkingRoster = OwnFilePath(QStringLiteral("driver.zarv"));
-        MakeWorkingCopy(strDriverIni, strWorkingRoster);
+        // A stored path that no longer leads to the roster (the game was moved
+        // or renamed): one message, then the window on the previous working copy.
+        const bool missing = !searched && !FileSystem().FileExists(strDriverIni);
+        SetInstallationMissing(missing);
+        if (missing)
+            ShowMessage(InstallationMissingMessage(strDriverIni, FileSystem().FileExists(strWorkingRoster)));
+        else
+            MakeWorkingCopy(strDriverIni, strWorkingRoster);
         mainWindowOpener()();
         opened = true;
     });

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <functional>
 
 // The start routine: sets the program-wide paths, finds driver.ini (stored
@@ -11,3 +12,8 @@ void SetMainWindowOpener(std::function<void()> opener);
 
 // The whole program: application set-up, Main, then the event loop.
 int RunVelmora();
+
+// The one message for a stored driver.ini path that no longer works: names
+// the path, asks for the installation to be chosen again on the
+// "GPL Directory" page, and says what the driver list shows until then.
+QString InstallationMissingMessage(const QString& driverIni, bool workingCopy);

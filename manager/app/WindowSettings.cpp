@@ -12,56 +12,84 @@
 namespace {
 const QString kApp = QStringLiteral("Zarvolab");
 const QString kSection = QStringLiteral("Velmora");
+const QString kFolderKeys[3] = {QStringLiteral("CarManagerDirectory"), QStringLiteral("CarFolder"),
+                                QStringLiteral("AddOnCarFolder")};
 
-// The folder and then its drive; a folder or drive that is gone changes nothing.
-void applyFolder(clsReg& reg, const QString& key, DriveListBox* drive, DirListBox* folder)
+DirListBox* folderList(frmVLM& form, int i)
+{
+    return form.dir[i == 0 ? 0 : i == 1 ? 2 : 1];
+}
+
+DriveListBox* driveList(frmVLM& form, int i)
+{
+    return form.drv[i == 0 ? 0 : i == 1 ? 2 : 1];
+}
+
+QString checkValue(const frmVLM& form)
+{
+    return form.chk[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The folder and then its drive; a folder or drive that is gone changes
+// nothing. Whether the stored folder is what the list now shows.
+bool applyFolder(clsReg& reg, const QString& key, DriveListBox* drive, DirListBox* folder)
 {
     reg.setKey(key);
     reg.RegGet();
     const QString value = reg.Setting();
     if (value.isEmpty())
-        return;
+        return true; // nothing stored: the list's own folder is the value
     try {
         folder->setPath(value);
         drive->setDrive(FirstChar(value));
+        return true;
     } catch (const VbError&) {
+        return false;
     }
 }
 }
 
-void LoadWindowSettings(frmVLM& form)
+void LoadWindowSettings(frmVLM& form, WindowSettingsLoad& load)
 {
     clsReg reg;
     reg.setAppName(kApp);
     reg.setSection(kSection);
     reg.setKey(QStringLiteral("AddOnsOnly"));
-    reg.RegGet();
-    if (!reg.Setting().isEmpty()) {
-        form.chk[1]->setChecked(reg.Setting() == QStringLiteral("1"));
-    } else {
-        reg.setSetting(QStringLiteral("1"));
-        reg.RegSave();
-        form.chk[1]->setChecked(true);
+    try {
+        reg.RegGet();
+        if (!reg.Setting().isEmpty()) {
+            form.chk[1]->setChecked(reg.Setting() == QStringLiteral("1"));
+        } else {
+            reg.setSetting(QStringLiteral("1"));
+            reg.RegSave();
+            form.chk[1]->setChecked(true);
+        }
+    } catch (const VbError&) {
+        load.addOnsOnly = {true, false, checkValue(form)};
+        throw;
     }
-    applyFolder(reg, QStringLiteral("CarManagerDirectory"), form.drv[0], form.dir[0]);
-    applyFolder(reg, QStringLiteral("CarFolder"), form.drv[2], form.dir[2]);
-    applyFolder(reg, QStringLiteral("AddOnCarFolder"), form.drv[1], form.dir[1]);
+    load.addOnsOnly = {true, true, checkValue(form)};
+    for (int i = 0; i < 3; ++i) {
+        const bool shown = applyFolder(reg, kFolderKeys[i], driveList(form, i), folderList(form, i));
+        load.folders[i] = {true, shown, folderList(form, i)->Path()};
+    }
 }
 
-void SaveWindowSettings(frmVLM& form)
+void SaveWindowSettings(frmVLM& form, const WindowSettingsLoad& load)
 {
     Trap(ReportStyle::HandlerError, [&] {
         clsReg reg;
         reg.setAppName(kApp);
         reg.setSection(kSection);
-        const auto save = [&reg](const QString& key, const QString& value) {
+        const auto save = [&reg](const WindowSettingsLoad::Value& was, const QString& key, const QString& value) {
+            if (!was.recorded || (!was.loaded && value == was.shownAfterLoad))
+                return; // never loaded and not changed by the player: the stored value stays
             reg.setKey(key);
             reg.setSetting(value);
             reg.RegSave();
         };
-        save(QStringLiteral("AddOnsOnly"), form.chk[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        save(QStringLiteral("CarManagerDirectory"), form.dir[0]->Path());
-        save(QStringLiteral("CarFolder"), form.dir[2]->Path());
-        save(QStringLiteral("AddOnCarFolder"), form.dir[1]->Path());
+        save(load.addOnsOnly, QStringLiteral("AddOnsOnly"), checkValue(form));
+        for (int i = 0; i < 3; ++i)
+            save(load.folders[i], kFolderKeys[i], folderList(form, i)->Path());
     });
 }

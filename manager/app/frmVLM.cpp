@@ -5,6 +5,7 @@
 #include "Dispatch.h"
 #include "Globals.h"
 #include "ImageControl.h"
+#include "IniRoutines.h"
 #include "TextInput.h"
 #include "WindowSettings.h"
 #include "dialogs/Dialogs.h"
@@ -12,6 +13,7 @@
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 #include "roster/CarNumber.h"
@@ -233,49 +235,59 @@ void frmVLM::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+// Each load step that cannot do its work leaves its controls at their
+// defaults and the next step runs: the window always loads completely.
 void frmVLM::Form_Load()
 {
-    Trap(ReportStyle::HandlerError, [&] {
-        blnConnected = false;
+    const auto step = [](auto&& body) { Trap(ReportStyle::HandlerError, body); };
 
+    blnConnected = false;
+
+    step([&] {
+        lbl[13]->setText(QStringLiteral("  ") + strGPLFolder);
+        // A game folder that is gone (already reported at start) leaves the
+        // lists on their own folders.
+        if (!FileSystem().FolderExists(strGPLFolder))
+            return;
         drv[0]->setDrive(FirstChar(strGPLFolder));
         dir[0]->setPath(strGPLFolder);
-        lbl[13]->setText(QStringLiteral("  ") + strGPLFolder);
         drv[3]->setDrive(drv[0]->Drive());
         dir[3]->setPath(strGPLFolder);
+    });
 
-        LoadWindowSettings(*this);
+    step([&] { LoadWindowSettings(*this, m_settingsLoad); });
 
-        setWindowTitle(QStringLiteral(" Zarvo's  Velmora Manager") + QStringLiteral("  v")
-                       + QString::number(VELMORA_VERSION_MAJOR) + QLatin1Char('.')
-                       + QString::number(VELMORA_VERSION_MINOR) + QLatin1Char('.')
-                       + QString::number(VELMORA_VERSION_PATCH));
-        setWindowIcon(AppIcon());
+    setWindowTitle(QStringLiteral(" Zarvo's  Velmora Manager") + QStringLiteral("  v")
+                   + QString::number(VELMORA_VERSION_MAJOR) + QLatin1Char('.')
+                   + QString::number(VELMORA_VERSION_MINOR) + QLatin1Char('.')
+                   + QString::number(VELMORA_VERSION_PATCH));
+    setWindowIcon(AppIcon());
 
-        for (int i : {4, 5, 10, 11}) {
-            lbl[i]->setCursor(HandCursor());
-            lbl[i]->setToolTip(LoadResString(105));
-        }
+    for (int i : {4, 5, 10, 11}) {
+        lbl[i]->setCursor(HandCursor());
+        lbl[i]->setToolTip(LoadResString(105));
+    }
 
-        blnFillingNumbers = true;
-        QStringList numbers;
-        for (int n = 1; n <= 99; ++n)
-            numbers.append(QString::number(n));
-        cbo[5]->addItems(numbers);
-        blnFillingNumbers = false;
+    blnFillingNumbers = true;
+    QStringList numbers;
+    for (int n = 1; n <= 99; ++n)
+        numbers.append(QString::number(n));
+    cbo[5]->addItems(numbers);
+    blnFillingNumbers = false;
 
-        LoadDriverList(*this);
+    step([&] { LoadDriverList(*this); });
 
-        cbo[3]->clear();
-        cbo[3]->addItem(QStringLiteral("Brabham"), 0);
-        cbo[3]->addItem(QStringLiteral("BRM"), 1);
-        cbo[3]->addItem(QStringLiteral("Cooper"), 2);
-        cbo[3]->addItem(QStringLiteral("Eagle"), 3);
-        cbo[3]->addItem(QStringLiteral("Ferrari"), 4);
-        cbo[3]->addItem(QStringLiteral("Honda"), 6);
-        cbo[3]->addItem(QStringLiteral("Lotus"), 5);
+    cbo[3]->clear();
+    cbo[3]->addItem(QStringLiteral("Brabham"), 0);
+    cbo[3]->addItem(QStringLiteral("BRM"), 1);
+    cbo[3]->addItem(QStringLiteral("Cooper"), 2);
+    cbo[3]->addItem(QStringLiteral("Eagle"), 3);
+    cbo[3]->addItem(QStringLiteral("Ferrari"), 4);
+    cbo[3]->addItem(QStringLiteral("Honda"), 6);
+    cbo[3]->addItem(QStringLiteral("Lotus"), 5);
 
-        for (int i : {1, 0}) {
+    for (int i : {1, 0}) {
+        step([&] {
             QLabel* help = pic[i];
             help->setPixmap(LoadResPicture(142));
             long key = 0;
@@ -283,8 +295,8 @@ void frmVLM::Form_Load()
             help->setCursor(HandCursor());
             help->setToolTip(LoadResString(133));
             help->setVisible(true);
-        }
-    });
+        });
+    }
 }
 
 bool frmVLM::ConfirmExit()
@@ -311,8 +323,9 @@ void frmVLM::closeEvent(QCloseEvent* event)
 
 void frmVLM::Form_Unload()
 {
-    CreateDriverCarFiles();
-    SaveWindowSettings(*this);
+    if (!InstallationMissing()) // no game roster to give car files from
+        CreateDriverCarFiles();
+    SaveWindowSettings(*this, m_settingsLoad);
 }
 
 QString frmVLM::GetCountry(short intIndex, ImageControl* ctlImage, bool blnNationality, bool blnTooltips)

@@ -3,6 +3,8 @@
 // subsystem places its controls. Controls live in control arrays addressed
 // by index; one handler per array and event receives the index, and every
 // handler hands its event to the one dispatch table (Dispatch.cpp).
+#include "WindowSettings.h"
+
 #include <QWidget>
 #include <array>
 
@@ -94,6 +96,7 @@ private:
     void Form_Unload();
 
     frmVLMInput* m_input = nullptr;
+    WindowSettingsLoad m_settingsLoad;
     bool m_loaded = false;
     bool m_unloaded = false;
 };

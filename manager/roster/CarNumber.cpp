@@ -113,9 +113,9 @@ void ListTeamDrivers(frmVLM& form, const QString& name)
         QListWidget* list = form.lst[0];
         list->clear();
         const short team = TeamNumberFromFolder(name);
-        if (team == -1)
-            return;
         const FileSystem fs;
+        if (team == -1 || !fs.FileExists(strWorkingRoster))
+            return;
         const QString folder = TeamCarFolder(team);
         const IniFileSnapshot roster(strWorkingRoster);
         for (int n = 1; n <= DriverCount; ++n) {

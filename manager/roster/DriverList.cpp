@@ -8,6 +8,7 @@
 #include "app/IniRoutines.h"
 #include "app/frmVLM.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
 #include "resources/Pictures.h"
 
 void LoadDriverList(frmVLM& form)
@@ -15,6 +16,8 @@ void LoadDriverList(frmVLM& form)
     Trap(ReportStyle::HandlerError, [&] {
         ComboBox* list = form.cbo[4];
         list->clear();
+        if (!FileSystem().FileExists(strWorkingRoster))
+            return; // no copy of any roster yet: an empty list
         const IniFileSnapshot roster(strWorkingRoster);
         for (int n = 1; n <= DriverCount; ++n) {
             const QString section = DriverSection(n);

@@ -171,9 +171,22 @@ TEST(MainWindowSettings, StoredValuesAreAppliedAndSavedBackOnExit)
         ASSERT_EQ(yes.shown.size(), 1);
         EXPECT_EQ(setting("AddOnsOnly"), QString::fromLatin1(c.savedBack));
         EXPECT_EQ(setting("CarManagerDirectory"), QStringLiteral("D:\\packages\\lotus49"));
-        EXPECT_EQ(setting("CarFolder"), carFolderBefore);
+        EXPECT_EQ(setting("CarFolder"), QStringLiteral("C:\\gone\\away")); // could not be shown: kept
         EXPECT_EQ(setting("AddOnCarFolder"), QStringLiteral("C:\\backup"));
     }
+}
+
+TEST(MainWindowSettings, AFolderThePlayerChoseReplacesAStoredFolderThatIsGone)
+{
+    MainWindowHarness h;
+    h.game.makeFolder(QStringLiteral("D:\\elsewhere"));
+    store("CarFolder", QStringLiteral("C:\\gone\\away"));
+    frmVLM& f = h.load();
+    f.drv[2]->setDrive(QStringLiteral("d"));
+    f.dir[2]->setPath(QStringLiteral("D:\\elsewhere"));
+    ModalRecorder yes([](QDialog& d) { return AnswerYesNo(d, true); });
+    f.close();
+    EXPECT_EQ(setting("CarFolder"), QStringLiteral("D:\\elsewhere"));
 }
 
 TEST(MainWindowExit, NoKeepsTheWindowAndTouchesNothingYesCreatesCarFilesAndSaves)

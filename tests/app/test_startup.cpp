@@ -120,7 +120,7 @@ TEST_F(StartupTest, StoredPathWhoseFileWasRemovedKeepsThePreviousWorkingCopy)
     ModalRecorder messages;
     ASSERT_TRUE(Main());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(messages.shown[0].text, QStringLiteral("53\nFile not found\nD:\\gone\\driver.ini"));
+    EXPECT_EQ(messages.shown[0].text, InstallationMissingMessage(QStringLiteral("D:\\gone\\driver.ini"), true));
     EXPECT_EQ(windowsOpened, 1);
     EXPECT_EQ(game.readFile(QStringLiteral("C:\\velmora\\driver.zarv")),
               QByteArray("[driver_1]\r\nlast_name=Previous\r\n"));

@@ -11,6 +11,7 @@
 #include "platform/ClassicFont.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/InstanceLock.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 
@@ -56,6 +57,14 @@ QString InstallationMissingMessage(const QString& driverIni, bool workingCopy)
                         : QStringLiteral("\r\nThere is no earlier copy of the roster either, so the driver "
                                          "list stays empty until then.");
     return text;
+}
+
+bool ClaimSingleInstance(InstanceLock& lock)
+{
+    if (lock.tryLock())
+        return true;
+    ShowMessage(QStringLiteral("Velmora is already running."));
+    return false;
 }
 
 void SetMainWindowOpener(std::function<void()> opener)
@@ -132,6 +141,9 @@ int RunVelmora()
     // Every window of the program speaks in the classic controls' font. Set
     // before any window exists, so no control is laid out in another font first.
     QApplication::setFont(ClassicFont());
+    InstanceLock lock;
+    if (!ClaimSingleInstance(lock))
+        return 0;
     if (!Main())
         return 0;
     return QApplication::exec();

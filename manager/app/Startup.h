@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+class InstanceLock;
+
 // The start routine: sets the program-wide paths, finds driver.ini (stored
 // path, then two passes over the drives, then the user), refreshes the working
 // copy and opens the main window. Returns whether the main window was opened.
@@ -17,3 +19,7 @@ int RunVelmora();
 // the path, asks for the installation to be chosen again on the
 // "GPL Directory" page, and says what the driver list shows until then.
 QString InstallationMissingMessage(const QString& driverIni, bool workingCopy);
+
+// One Velmora per user: takes the lock, or says that Velmora is already
+// running and returns false, and the start ends there.
+bool ClaimSingleInstance(InstanceLock& lock);

@@ -21,6 +21,7 @@
 #include "roster/Nationality.h"
 #include "roster/Roster.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -319,6 +320,11 @@ void frmVLM::closeEvent(QCloseEvent* event)
     m_unloaded = true;
     Form_Unload();
     event->accept();
+    // The program lives as long as this window: its help and browser windows
+    // go with it, so nothing keeps the program running.
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != this && other->isVisible())
+            other->close();
 }
 
 void frmVLM::Form_Unload()

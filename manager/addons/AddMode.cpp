@@ -57,6 +57,11 @@ void ReadPackage(frmVLM& form)
 
         const QString folder = packageFolder(form);
         const PackageSummary package = ReadPackageSummary(folder);
+        // The empty page says what to do.
+        form.txt[2]->setPlaceholderText(
+            package.isPackage ? QString()
+                              : QStringLiteral("No add-on package in this folder. Choose a folder that holds one "
+                                               "in the folder list on the left."));
         if (!package.isPackage)
             return;
         const short team = TeamNumberFromFolder(package.team);

@@ -34,12 +34,9 @@ void ImageControl::paintEvent(QPaintEvent*)
         painter.drawPixmap(target, m_picture);
     }
     if (m_borderStyle) {
-        const QRect r = rect().adjusted(0, 0, -1, -1);
+        // Fixed single: one dark line on all four sides, seen on any page.
         painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(r.topLeft(), r.topRight());
-        painter.drawLine(r.topLeft(), r.bottomLeft());
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
-        painter.drawLine(r.topRight(), r.bottomRight());
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

@@ -15,7 +15,7 @@ public:
     QPixmap pixmap() const { return m_picture; }
     void clear() { setPixmap(QPixmap()); }
 
-    // 0: none; 1: a fixed single sunken line around the control.
+    // 0: none; 1: a fixed single line around the control.
     void setBorderStyle(int style);
     int BorderStyle() const { return m_borderStyle; }
 

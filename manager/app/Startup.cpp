@@ -119,7 +119,8 @@ bool Main()
         const bool missing = !searched && !FileSystem().FileExists(strDriverIni);
         SetInstallationMissing(missing);
         if (missing)
-            ShowMessage(InstallationMissingMessage(strDriverIni, FileSystem().FileExists(strWorkingRoster)));
+            ShowMessage(InstallationMissingMessage(strDriverIni, FileSystem().FileExists(strWorkingRoster)), 7800,
+                        2900);
         else
             MakeWorkingCopy(strDriverIni, strWorkingRoster);
         mainWindowOpener()();

@@ -88,11 +88,17 @@ void makeTitle(QWidget* parent, QLabel*& shadow, QLabel*& title, int left, int t
     font.setPointSize(17);
     font.setBold(true);
     font.setItalic(true);
+    // White on the light page would hardly show: the title stands on a dark plate.
+    auto* plate = place(new QFrame(parent), left - 45, top - 15, 1890, 540);
+    plate->setAutoFillBackground(true);
+    QPalette dark = plate->palette();
+    dark.setColor(QPalette::Window, QColor(0x4e, 0x66, 0x80));
+    plate->setPalette(dark);
     shadow = place(makeLabel(parent, QStringLiteral("Tarnell2")), left + 30, top + 30, 1800, 480);
     title = place(makeLabel(parent, QStringLiteral("Tarnell2")), left, top, 1800, 480);
     for (QLabel* l : {shadow, title})
         l->setFont(font);
-    setTextColor(shadow, QColor(0x40, 0x40, 0x40));
+    setTextColor(shadow, QColor(0x30, 0x30, 0x30));
     setTextColor(title, Qt::white);
 }
 }

@@ -46,7 +46,8 @@ void SaveCarNumber(frmVLM& form)
         if (form.cbo[5]->findText(newNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
             tellUser(QStringLiteral("Please choose the car number from the list: \"%1\" is not one of its "
                                     "numbers.\r\nNothing has been saved.")
-                         .arg(newNumber));
+                         .arg(newNumber),
+                     6000, 1900);
             finished = true;
             return;
         }
@@ -61,7 +62,7 @@ void SaveCarNumber(frmVLM& form)
         }
         // Refused before anything changes: working copy, lists and messages.
         if (const QString reason = RosterSaveRefusal(); !reason.isEmpty()) {
-            tellUser(RosterSaveRefusalMessage(reason));
+            tellUser(RosterSaveRefusalMessage(reason), 7800, 2600);
             return;
         }
 

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
+#include <cmath>
 
 namespace {
 
@@ -121,6 +122,43 @@ TEST(MainWindowLoad, ShowingTheWindowLoadsItBeforeAnyControlIsShown)
     EXPECT_EQ(atShow.folder, QStringLiteral("C:\\sierra\\gpl"));
     EXPECT_EQ(atShow.drivers, 19);
     EXPECT_EQ(f.dir[0]->List(-1), QStringLiteral("C:\\sierra\\gpl"));
+}
+
+double luminance(QColor c)
+{
+    const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+// The looks of the add page: the white title readable on what lies behind
+// it, the picture frame drawn on all four sides, and an empty page that says
+// what to do.
+TEST(MainWindowLoad, TheAddPageIsReadableFramedAndSaysWhatToDoWhenEmpty)
+{
+    MainWindowHarness h;
+    frmVLM& f = h.load();
+    f.show();
+
+    // Contrast of the title against the pixels just inside its corner.
+    const QImage page = f.fra[3]->grab().toImage();
+    const QPoint corner = f.lbl[5]->geometry().topLeft() + QPoint(1, 1);
+    const double title = luminance(f.lbl[5]->palette().color(QPalette::WindowText));
+    const double behind = luminance(page.pixelColor(corner));
+    EXPECT_GE((std::max(title, behind) + 0.05) / (std::min(title, behind) + 0.05), 4.5);
+
+    const QImage frame = f.img[1]->grab().toImage();
+    const QColor background = f.fra[5]->grab().toImage().pixelColor(2, 2);
+    const int w = frame.width() - 1, hgt = frame.height() - 1;
+    for (const QPoint edge : {QPoint(w / 2, 0), QPoint(0, hgt / 2), QPoint(w / 2, hgt), QPoint(w, hgt / 2)})
+        EXPECT_LT(luminance(frame.pixelColor(edge)) + 0.15, luminance(background)) << edge.x() << "," << edge.y();
+
+    // No package in the game folder: the description box says to choose one.
+    ASSERT_EQ(f.cbo[1]->count(), 0);
+    EXPECT_TRUE(f.txt[2]->placeholderText().contains(QStringLiteral("Choose a folder that holds")));
+    h.game.writeFile(QStringLiteral("D:\\pkg\\zarvcar.zarv"), "[header]\r\nteam=lotus\r\n");
+    f.drv[0]->setDrive(QStringLiteral("d"));
+    f.dir[0]->setPath(QStringLiteral("D:\\pkg"));
+    EXPECT_EQ(f.txt[2]->placeholderText(), QString());
 }
 
 TEST(MainWindowLoad, ChoosingACarNumberEnablesSaveButTheFillDoesNot)

@@ -105,8 +105,8 @@ TEST_F(MainWindowInput, NewFolderNameTakesOnlyLettersDigitsAndUnderscore)
     EXPECT_EQ(f.txt[0]->toPlainText(), QStringLiteral("A_b"));
 }
 
-// Text that comes in by the paste keys is filtered as typing is (the box
-// takes no drops and has no menu).
+// Text that comes in by the paste keys or the middle button is filtered as
+// typing is (the box takes no drops and has no menu).
 TEST_F(MainWindowInput, NewFolderNameFiltersPastedTextAsTypedText)
 {
     struct Case
@@ -123,6 +123,11 @@ TEST_F(MainWindowInput, NewFolderNameFiltersPastedTextAsTypedText)
              QApplication::clipboard()->setText(text);
              QTest::keyClick(f.txt[0], Qt::Key_V, Qt::ControlModifier);
          }},
+        {"middle button", [&](const QString& text) { // where the platform has a selection (X11)
+             QApplication::clipboard()->setText(text, QClipboard::Selection);
+             const QRect end = f.txt[0]->cursorRect();
+             QTest::mouseClick(f.txt[0]->viewport(), Qt::MiddleButton, {}, end.center() + QPoint(2, 0));
+         }},
     };
     const struct
     {
@@ -130,6 +135,8 @@ TEST_F(MainWindowInput, NewFolderNameFiltersPastedTextAsTypedText)
         const char* kept;
     } texts[] = {{" ", ""}, {"my folder", "myfolder"}, {"car-set.1\r\n", "carset1"}, {"..\\x:/y", "xy"}};
     for (const Case& way : ways) {
+        if (QLatin1String(way.what) == QLatin1String("middle button") && !QApplication::clipboard()->supportsSelection())
+            continue;
         for (const auto& t : texts) {
             SCOPED_TRACE(std::string(way.what) + " " + t.pasted);
             f.txt[0]->setPlainText(QStringLiteral("ab"));

@@ -205,7 +205,7 @@ TEST(CarNumberBox, NoInputPathPutsAnythingButAListEntryThere)
              edit->selectAll();
              QTest::keyClick(f.cbo[5], Qt::Key_X, Qt::ControlModifier);
          }},
-        {"middle button", [&] {
+        {"middle button", [&] { // pastes where the platform has a selection (X11)
              QApplication::clipboard()->setText(QStringLiteral("abc"), QClipboard::Selection);
              QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(4, 4));
          }},

@@ -105,8 +105,9 @@ void ShowPackageItem(frmVLM& form, bool showDescription, bool rebuildModelList)
         }
         if (showDescription && !description.isEmpty())
             form.txt[2]->setPlainText(ReadDescriptionText(description));
-        // A package for any team names no folder: there is no model list to show.
-        if (rebuildModelList && !teamFolder.isEmpty())
+        // A package for any team names no folder, and a game that is gone has
+        // none: there is no model list to show.
+        if (rebuildModelList && !teamFolder.isEmpty() && FileSystem().FolderExists(TeamFolderPath(teamFolder)))
             form.txt[3]->setPlainText(displayed(
                 ListTeamModels(TeamFolderPath(teamFolder), FilePrefixOfFolder(teamFolder), form.chk[2]->isChecked())));
     });

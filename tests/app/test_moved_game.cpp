@@ -2,6 +2,7 @@
 // that loads completely on the previous working copy, roster saves refused
 // until an installation is chosen again, and no stored value lost at exit.
 #include "MainWindowHarness.h"
+#include "PackageFixture.h"
 #include "ModalRecorder.h"
 #include "app/ComboInput.h"
 #include "app/Globals.h"
@@ -44,7 +45,7 @@ TEST(MovedGame, TheWindowLoadsCompletelyAndTheExitKeepsEveryStoredValue)
         GameFixture game;
         MainWindowHarness::clearWindowSettings();
         game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
-        game.makeFolder(QStringLiteral("D:\\packages"));
+        WritePackage(game, QStringLiteral("D:\\packages\\lotus49"), LotusPackage());
         game.makeFolder(QStringLiteral("C:\\backup"));
         if (c.workingCopy) {
             game.useInstallation(QStringLiteral("C:\\sierra\\gpl")); // a previous run's copy
@@ -53,7 +54,7 @@ TEST(MovedGame, TheWindowLoadsCompletelyAndTheExitKeepsEveryStoredValue)
         const QString stored = QString::fromLatin1(c.stored);
         store("Velmora", "DriverIniFile", stored);
         store("Velmora", "AddOnsOnly", QStringLiteral("1"));
-        store("Velmora", "CarManagerDirectory", QStringLiteral("D:\\packages"));
+        store("Velmora", "CarManagerDirectory", QStringLiteral("D:\\packages\\lotus49"));
         store("Velmora", "CarFolder", QStringLiteral("C:\\gone\\cars"));
         store("Velmora", "AddOnCarFolder", QStringLiteral("C:\\backup"));
         const QByteArray working = game.readFile(QStringLiteral("C:\\velmora\\driver.zarv"));
@@ -82,7 +83,8 @@ TEST(MovedGame, TheWindowLoadsCompletelyAndTheExitKeepsEveryStoredValue)
         EXPECT_FALSE(f.pic[0]->isHidden());
         EXPECT_FALSE(f.pic[1]->isHidden());
         EXPECT_TRUE(f.chk[1]->isChecked());
-        EXPECT_EQ(f.dir[0]->Path(), QStringLiteral("D:\\packages"));
+        EXPECT_EQ(f.dir[0]->Path(), QStringLiteral("D:\\packages\\lotus49"));
+        EXPECT_EQ(f.cbo[1]->count(), 3); // the package is previewed
         EXPECT_EQ(f.dir[1]->Path(), QStringLiteral("C:\\backup"));
         if (c.workingCopy) {
             ASSERT_EQ(f.cbo[4]->count(), 19);
@@ -110,7 +112,7 @@ TEST(MovedGame, TheWindowLoadsCompletelyAndTheExitKeepsEveryStoredValue)
         EXPECT_EQ(exit.shown[0].className, QStringLiteral("frmYesNo"));
         EXPECT_EQ(setting("Velmora", "DriverIniFile"), stored);
         EXPECT_EQ(setting("Velmora", "AddOnsOnly"), QStringLiteral("1"));
-        EXPECT_EQ(setting("Velmora", "CarManagerDirectory"), QStringLiteral("D:\\packages"));
+        EXPECT_EQ(setting("Velmora", "CarManagerDirectory"), QStringLiteral("D:\\packages\\lotus49"));
         EXPECT_EQ(setting("Velmora", "CarFolder"), QStringLiteral("C:\\gone\\cars"));
         EXPECT_EQ(setting("Velmora", "AddOnCarFolder"), QStringLiteral("C:\\backup"));
     }

@@ -126,7 +126,6 @@ void SaveRosterChanges(const QList<RosterChange>& changes)
         text = PrivateProfile::WriteStringToText(text, c.section, c.key, c.value);
     QString out;
     for (const QString& line : PrivateProfile::Lines(text)) {
-        DoEvents();
         // Rewritten from the name a read finds, so it reads as the same section.
         if (const auto name = PrivateProfile::SectionName(line))
             out += QStringLiteral("[ ") + *name + QStringLiteral(" ]");

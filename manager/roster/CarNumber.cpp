@@ -40,7 +40,10 @@ void tellUser(const QString& message, int width = 0, int height = 0)
 void SaveCarNumber(frmVLM& form)
 {
     BusyPointer::set(true);
-    bool finished = false; // the button is disabled again only when the save ran its course
+    // Off while the save runs, so that a click during its yields cannot start
+    // a second save over the first.
+    form.cmd[6]->setEnabled(false);
+    bool finished = false; // the button stays off only when the save ran its course
     Trap(ReportStyle::HandlerError, [&] {
         const QString newNumber = form.cbo[5]->currentText();
         if (form.cbo[5]->findText(newNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
@@ -102,9 +105,8 @@ void SaveCarNumber(frmVLM& form)
         }
         finished = true;
     });
-    // After a failure the button stays enabled so that the user can save again.
-    if (finished)
-        form.cmd[6]->setEnabled(false);
+    // After a refusal or a failure the button is enabled again so that the user can save again.
+    form.cmd[6]->setEnabled(!finished);
     BusyPointer::set(false);
 }
 

@@ -56,8 +56,10 @@ TEST(SaveCarNumber, SwapsWithThePreviousHolderAndTellsTheUser)
 
     QString holderAtMessage, selectedAtMessage;
     bool busyAtMessage = true;
+    bool saveEnabledAtMessage = true;
     int width = 0, height = 0;
     ModalRecorder rec([&](QDialog& d) {
+        saveEnabledAtMessage = f.cmd[6]->isEnabled(); // no second save can start meanwhile
         holderAtMessage = carNumberOf(2);
         selectedAtMessage = carNumberOf(9);
         busyAtMessage = BusyPointer::isBusy();
@@ -79,6 +81,7 @@ TEST(SaveCarNumber, SwapsWithThePreviousHolderAndTellsTheUser)
     EXPECT_EQ(holderAtMessage, QStringLiteral("12"));
     EXPECT_EQ(selectedAtMessage, QStringLiteral("12"));
     EXPECT_FALSE(busyAtMessage);
+    EXPECT_FALSE(saveEnabledAtMessage);
 
     EXPECT_EQ(carNumberOf(2), QStringLiteral("12"));
     EXPECT_EQ(carNumberOf(9), QStringLiteral("5"));

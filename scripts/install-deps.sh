@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-webengine-dev libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-webengine-dev libgl-dev libfontconfig-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core fonts-liberation

@@ -32,7 +32,8 @@ void frmBrowser::Form_Load()
                        .arg(VELMORA_VERSION_MAJOR)
                        .arg(VELMORA_VERSION_MINOR)
                        .arg(VELMORA_VERSION_PATCH));
-    web->Navigate(m_url);
+    if (!m_pageHandedOver)
+        web->Navigate(m_url);
 }
 
 void frmBrowser::Form_Resize()
@@ -78,4 +79,27 @@ void ShowBrowser(const QString& address, int left, int top, int width, int heigh
         if (maximise)
             shown->showMaximized();
     });
+}
+
+QWidget* ShowBrowserForPage(const QString& address, const QWidget* opener)
+{
+    QWidget* view = nullptr;
+    Trap(ReportStyle::HandlerError, [&] {
+        auto browser = std::make_unique<frmBrowser>();
+        browser->setURL(address);
+        browser->setPageHandedOver(true);
+        browser->Load();
+        view = browser->web->MakeView();
+        if (!view)
+            return;
+        browser->show();
+        frmBrowser* shown = browser.release();
+        const QWidget* place = opener ? opener->window() : nullptr;
+        if (place && place != shown) {
+            const QRect twips = Twips::geometry(place);
+            Twips::setGeometry(shown, int(std::lround(twips.left() * 1.1)), int(std::lround(twips.top() * 1.1)),
+                               twips.width(), twips.height());
+        }
+    });
+    return view;
 }

@@ -20,6 +20,10 @@ public:
     // Runs the load steps (icon, caption, navigation) once; showing the window loads it.
     void Load();
 
+    // The page comes from another view (a link asking for a new window), so
+    // the load opens no address of its own. Set before the window loads.
+    void setPageHandedOver(bool handedOver) { m_pageHandedOver = handedOver; }
+
     WebBrowser* web = nullptr;
 
 protected:
@@ -33,9 +37,16 @@ private:
 
     QString m_url;
     bool m_loaded = false;
+    bool m_pageHandedOver = false;
 };
 
 // Opens a new browser window on the address at 1.1 times the given left and
 // top, with the given size (twips), maximised if asked, and returns at once.
 // Failures show the standard error report; a window already shown stays open.
 void ShowBrowser(const QString& address, int left, int top, int width, int height, bool maximise);
+
+// Opens a new browser window for a page that a link asks to show in a new
+// window, placed from the opener's window as ShowBrowser places help. Returns
+// the new window's web view, made but given no address (the page is handed
+// over to it), or null when it cannot be made.
+QWidget* ShowBrowserForPage(const QString& address, const QWidget* opener);

@@ -15,7 +15,7 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
 void WebBrowser::Navigate(const QString& address)
 {
     emit NavigateRequested(address);
-    QWidget* engine = m_view ? m_view : createView();
+    QWidget* engine = MakeView();
     if (!engine) {
         emit loadFinished(false);
         return;

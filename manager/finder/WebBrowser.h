@@ -3,6 +3,7 @@
 // costly to start (it brings up Chromium), so the real view is created on the
 // first Navigate, from the web-engine module: a window holding this control
 // pays nothing until a page is actually wanted.
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -24,6 +25,11 @@ public:
     // The engine's view (a QWebEngineView); null until the first Navigate.
     QWidget* view() const { return m_view; }
 
+    // Makes the engine's view without opening any address, for a page that
+    // another view hands over (a link that asks for a new window). Null, with
+    // the reason shown in place of the page, when the engine cannot start.
+    QWidget* MakeView() { return m_view ? m_view.data() : createView(); }
+
     // The page shown: its address and title, empty before the first page.
     QUrl url() const;
     QString title() const;
@@ -43,6 +49,6 @@ private:
     QWidget* createView();
     void showFailure(const QString& reason);
 
-    QWidget* m_view = nullptr;
+    QPointer<QWidget> m_view; // the engine's views go at the end of the run, before their windows
     QLabel* m_failure = nullptr;
 };

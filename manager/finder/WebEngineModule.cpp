@@ -1,5 +1,8 @@
 #include "WebEngineModule.h"
 
+#include "WebViewHost.h"
+#include "downloads/UserFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,7 +18,36 @@ Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
 
 namespace {
 
-using CreateViewFunction = QWidget* (*)(QWidget*);
+using CreateViewFunction = CreateWebViewFunction;
+
+WebViewHost* g_host = nullptr;
+
+// The module keeps this one host for the whole run and it passes every
+// request on to whoever answers now.
+class ForwardingHost final : public WebViewHost
+{
+public:
+    Target DownloadRequested(quint32 id, QWidget* view, const QUrl& url, const QString& suggestedName) override
+    {
+        return g_host ? g_host->DownloadRequested(id, view, url, suggestedName) : Target{};
+    }
+    void DownloadProgress(quint32 id, qint64 received, qint64 total) override
+    {
+        if (g_host)
+            g_host->DownloadProgress(id, received, total);
+    }
+    void DownloadEnded(quint32 id, DownloadEnd end, const QString& reason) override
+    {
+        if (g_host)
+            g_host->DownloadEnded(id, end, reason);
+    }
+    QWidget* NewWindowRequested(QWidget* openerView, const QUrl& url, bool userStarted) override
+    {
+        return g_host ? g_host->NewWindowRequested(openerView, url, userStarted) : nullptr;
+    }
+};
+ForwardingHost g_forwarding;
+CancelDownloadFunction g_cancel = nullptr;
 
 QtMessageHandler g_previousHandler = nullptr;
 
@@ -72,7 +104,13 @@ CreateViewFunction LoadModule(QString* error)
         if (!QFile::exists(path))
             continue;
         QLibrary library(path);
-        if (auto create = reinterpret_cast<CreateViewFunction>(library.resolve("VelmoraCreateWebView"))) {
+        auto create = reinterpret_cast<CreateViewFunction>(library.resolve("VelmoraCreateWebView"));
+        auto setUp = reinterpret_cast<SetUpWebViewsFunction>(library.resolve("VelmoraSetUpWebViews"));
+        auto cancel = reinterpret_cast<CancelDownloadFunction>(library.resolve("VelmoraCancelDownload"));
+        if (create && setUp && cancel) {
+            const WebViewSetup setup{WebProfileFolder(), &g_forwarding};
+            setUp(&setup);
+            g_cancel = cancel;
             g_create = create; // the library stays loaded for the rest of the run
             return g_create;
         }
@@ -96,4 +134,20 @@ QWidget* CreateWebView(QWidget* parent, QString* error)
 bool WebEngineModuleLoaded()
 {
     return g_create != nullptr;
+}
+
+void SetWebViewHost(WebViewHost* host)
+{
+    g_host = host;
+}
+
+WebViewHost* CurrentWebViewHost()
+{
+    return g_host;
+}
+
+void CancelWebDownload(quint32 id)
+{
+    if (g_cancel)
+        g_cancel(id);
 }

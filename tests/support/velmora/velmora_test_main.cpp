@@ -1,6 +1,6 @@
 // Shared entry point of every test program: a QApplication on the offscreen
-// platform, and settings kept in a private temporary folder so that no test
-// ever reads or writes the user's real settings. A modal dialog that no test
+// platform, and settings, downloads and the web profile kept in a private temporary folder
+// so that no test ever reads or writes the user's real ones. A modal dialog that no test
 // answers fails the test instead of waiting for a person.
 #include "platform/Modal.h"
 
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "downloads/UserFolders.h"
 #include "resources/Pictures.h"
 
 int main(int argc, char** argv)
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+    // Downloads and the web profile stay in the same private folder.
+    SetDownloadsFolder(settingsDir.filePath(QStringLiteral("Downloads/Velmora")));
+    SetWebProfileFolder(settingsDir.filePath(QStringLiteral("webprofile")));
     QApplication app(argc, argv);
     InitPictureResources();
     Modal::ScopedResponder unexpected([](QDialog& dialog) {

@@ -1,0 +1,50 @@
+#include "DownloadFiles.h"
+
+#include "DownloadNaming.h"
+#include "platform/VbError.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+QString FinishDownload(const QString& hostFolder, const QString& workName, const QString& name,
+                       const QSet<QString>& reserved)
+{
+    const QDir folder(hostFolder);
+    const QString work = folder.filePath(workName);
+    if (!QFileInfo(work).isFile())
+        throw VbError(VbErr::FileNotFound,
+                      QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(work)));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString free = FreeName(hostFolder, name, reserved);
+        // QFile::rename never replaces an existing file.
+        if (QFile::rename(work, folder.filePath(free)))
+            return free;
+        if (!QFileInfo::exists(folder.filePath(free)))
+            break;
+    }
+    throw VbError(VbErr::PathFileAccess,
+                  QStringLiteral("The download could not be given its name in %1.").arg(QDir::toNativeSeparators(hostFolder)));
+}
+
+void DiscardDownload(const QString& hostFolder, const QString& workName)
+{
+    QFile::remove(QDir(hostFolder).filePath(workName));
+}
+
+void SweepLeftoverWork(const QString& hostFolder, const QSet<QString>& inUse)
+{
+    const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList entries = QDir(hostFolder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (!IsWorkInProgressName(entry.fileName()) || inUse.contains(entry.fileName())
+            || entry.lastModified().toUTC() > anHourAgo)
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The files of a download in the downloads folder. The engine writes into a
+// hidden work file; the download takes its real name only once it is
+// complete, so a failed or cut-off download never looks like a finished one.
+#include <QSet>
+#include <QString>
+
+// Moves the complete work file to its name, or to the next free one when the
+// name was taken meanwhile (never over an existing file). Returns the name
+// used. Throws VbError naming the file when the move fails.
+QString FinishDownload(const QString& hostFolder, const QString& workName, const QString& name,
+                       const QSet<QString>& reserved = {});
+
+// Removes the work file of a failed or cancelled download, if any.
+void DiscardDownload(const QString& hostFolder, const QString& workName);
+
+// Removes work files and folders of our own naming that an earlier run left
+// behind (not touched for an hour, so another run's work in progress stays).
+void SweepLeftoverWork(const QString& hostFolder, const QSet<QString>& inUse);

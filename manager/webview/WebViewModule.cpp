@@ -39,6 +39,16 @@ void handleDownload(QWebEngineDownloadRequest* download)
         download->cancel();
         return;
     }
+    // The engine asks again for a download it resumes after the connection
+    // broke off. It is over then: what was written may not be whole.
+    if (const auto running = g_downloads.find(download->id()); running != g_downloads.end()) {
+        g_downloads.erase(running);
+        download->cancel();
+        if (g_host)
+            g_host->DownloadEnded(download->id(), WebViewHost::DownloadEnd::Interrupted,
+                                  QStringLiteral("the connection broke off"));
+        return;
+    }
     QWidget* view = QWebEngineView::forPage(download->page());
     const WebViewHost::Target target =
         g_host->DownloadRequested(download->id(), view, download->url(), download->suggestedFileName());
@@ -53,12 +63,25 @@ void handleDownload(QWebEngineDownloadRequest* download)
     };
     QObject::connect(download, &QWebEngineDownloadRequest::receivedBytesChanged, download, progress);
     QObject::connect(download, &QWebEngineDownloadRequest::totalBytesChanged, download, progress);
-    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, id] {
-        if (!download->isFinished())
+    // Reported once: when it finishes, or when it breaks off. A broken-off
+    // download could wait to be resumed; here it is over, and cancelling it
+    // lets the engine drop what it had.
+    const auto end = [download, id](WebViewHost::DownloadEnd how) {
+        if (!g_downloads.remove(id))
             return;
-        g_downloads.remove(id);
         if (g_host)
-            g_host->DownloadEnded(id, endOf(download), download->interruptReasonString());
+            g_host->DownloadEnded(id, how, download->interruptReasonString());
+        if (how == WebViewHost::DownloadEnd::Interrupted && !download->isFinished())
+            download->cancel();
+    };
+    QObject::connect(download, &QWebEngineDownloadRequest::stateChanged, download, [download, end] {
+        if (download->state() != QWebEngineDownloadRequest::DownloadRequested
+            && download->state() != QWebEngineDownloadRequest::DownloadInProgress)
+            end(endOf(download));
+    });
+    QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged, download, [download, end] {
+        if (download->isFinished())
+            end(endOf(download));
     });
     g_downloads.insert(id, download);
     download->setDownloadDirectory(target.folder);

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QTest>
 #include <QUrl>
 
 FinderPage::FinderPage()
@@ -53,6 +56,23 @@ bool WaitForPage(WebBrowser* web, const QString& path, int timeoutMs)
 {
     PageLoads loads(web);
     return loads.waitFor(path, timeoutMs);
+}
+
+bool ClickPage(WebBrowser* web)
+{
+    QWidget* view = web->view();
+    if (!view)
+        return false;
+    // The engine takes input through the widget it draws into.
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    // Each click comes from a little elsewhere and a moment later, so that two
+    // clicks in a row are never taken for a double click.
+    static int clicks = 0;
+    const QPoint middle = target->rect().center() + QPoint((++clicks % 5) * 7, 0);
+    QTest::mouseMove(target, middle);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, middle);
+    return true;
 }
 
 QList<frmBrowser*> BrowserWindows()

@@ -46,6 +46,10 @@ private:
 // loop ran since the navigation was asked for).
 bool WaitForPage(WebBrowser* web, const QString& path, int timeoutMs = 30000);
 
+// Clicks the middle of the page shown, as the user would with the mouse.
+// False when there is no page to click.
+bool ClickPage(WebBrowser* web);
+
 // The browser windows that are open.
 QList<frmBrowser*> BrowserWindows();
 

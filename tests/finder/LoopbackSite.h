@@ -1,6 +1,11 @@
 #pragma once
 // A small web site on 127.0.0.1 inside the test process: every ".htm" path is a
-// page whose title names that path, anything else is 404. Requests are logged.
+// page whose title names that path, anything else is 404, unless a test gave
+// the path content of its own (a page with links, a file to download, a
+// download that breaks off). Requests are logged.
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QTcpServer>
@@ -16,14 +21,30 @@ public:
     QString address(const QString& folder = QString()) const;
     static QString titleFor(const QString& path) { return QStringLiteral("Page at ") + path; }
 
+    struct Content
+    {
+        QByteArray type = "text/html; charset=utf-8";
+        QByteArray body;
+        QList<QByteArray> headers; // extra header lines, e.g. "Set-Cookie: a=b"
+        qint64 cutAfter = -1;      // >= 0: the connection closes after this many bytes of the body
+    };
+    void serve(const QString& path, const Content& content);
+    // A page whose whole area is one link (so a click anywhere follows it).
+    void servePageWithLink(const QString& path, const QString& href, const QString& target = QString());
+    // A file offered for download under its name.
+    void serveDownload(const QString& path, const QByteArray& bytes, qint64 cutAfter = -1);
+
     // Paths asked for, in order (the browser's own icon requests left out).
     QStringList requests;
+    // The head of the last request for each path (its cookies, for one).
+    QHash<QString, QByteArray> lastHead;
 
 signals:
     void requested(const QString& path);
 
 private:
-    void serve(class QTcpSocket* socket);
+    void answer(class QTcpSocket* socket);
 
     QTcpServer m_server;
+    QHash<QString, Content> m_content;
 };

@@ -30,7 +30,13 @@ QString FinishDownload(const QString& hostFolder, const QString& workName, const
 
 void DiscardDownload(const QString& hostFolder, const QString& workName)
 {
-    QFile::remove(QDir(hostFolder).filePath(workName));
+    // The engine writes a partial file named after the work file until the
+    // download completes, and removes it on its own only some time after a cancel.
+    const QDir folder(hostFolder);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name == workName || name.startsWith(workName + QLatin1Char('.')))
+            QFile::remove(folder.filePath(name));
+    }
 }
 
 void SweepLeftoverWork(const QString& hostFolder, const QSet<QString>& inUse)

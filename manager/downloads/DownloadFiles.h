@@ -11,7 +11,8 @@
 QString FinishDownload(const QString& hostFolder, const QString& workName, const QString& name,
                        const QSet<QString>& reserved = {});
 
-// Removes the work file of a failed or cancelled download, if any.
+// Removes the work file of a failed or cancelled download, and the engine's
+// partial file beside it, if any.
 void DiscardDownload(const QString& hostFolder, const QString& workName);
 
 // Removes work files and folders of our own naming that an earlier run left

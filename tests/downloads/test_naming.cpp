@@ -108,6 +108,23 @@ TEST(DownloadFiles, AFinishedDownloadNeverReplacesAFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+TEST(DownloadFiles, ADroppedDownloadTakesItsPartialFilesAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString work = DownloadWorkName(4, "car [v2].zip");
+    const QString other = DownloadWorkName(41, "car [v2].zip");
+    for (const QString& name : {work, work + ".download", other, other + ".download",
+                                QStringLiteral("car [v2].zip")})
+        writeFile(dir.filePath(name), "x");
+
+    DiscardDownload(dir.path(), work);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QStringList expected{other, other + ".download", QStringLiteral("car [v2].zip")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
 TEST(DownloadFiles, LeftoversOfAnEarlierRunAreSweptButNothingElse)
 {
     QTemporaryDir dir;

@@ -36,13 +36,14 @@ void LoopbackSite::servePageWithLink(const QString& path, const QString& href, c
     serve(path, page);
 }
 
-void LoopbackSite::serveDownload(const QString& path, const QByteArray& bytes, qint64 cutAfter)
+void LoopbackSite::serveDownload(const QString& path, const QByteArray& bytes, qint64 cutAfter, bool hold)
 {
     Content file;
     file.type = "application/octet-stream";
     file.body = bytes;
     file.headers << "Content-Disposition: attachment; filename=\"" + QFileInfo(path).fileName().toUtf8() + "\"";
     file.cutAfter = cutAfter;
+    file.hold = hold;
     serve(path, file);
 }
 
@@ -77,7 +78,8 @@ void LoopbackSite::answer(QTcpSocket* socket)
     response += "\r\n";
     response += content.cutAfter >= 0 ? content.body.left(content.cutAfter) : content.body;
     socket->write(response);
-    socket->disconnectFromHost();
+    if (!(content.hold && content.cutAfter >= 0))
+        socket->disconnectFromHost();
     if (status.startsWith("200"))
         emit requested(path);
 }

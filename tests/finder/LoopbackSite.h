@@ -26,13 +26,14 @@ public:
         QByteArray type = "text/html; charset=utf-8";
         QByteArray body;
         QList<QByteArray> headers; // extra header lines, e.g. "Set-Cookie: a=b"
-        qint64 cutAfter = -1;      // >= 0: the connection closes after this many bytes of the body
+        qint64 cutAfter = -1;      // >= 0: the body stops after this many bytes, and the connection
+        bool hold = false;         // then closes, or (hold) stays open with nothing more coming
     };
     void serve(const QString& path, const Content& content);
     // A page whose whole area is one link (so a click anywhere follows it).
     void servePageWithLink(const QString& path, const QString& href, const QString& target = QString());
     // A file offered for download under its name.
-    void serveDownload(const QString& path, const QByteArray& bytes, qint64 cutAfter = -1);
+    void serveDownload(const QString& path, const QByteArray& bytes, qint64 cutAfter = -1, bool hold = false);
 
     // Paths asked for, in order (the browser's own icon requests left out).
     QStringList requests;

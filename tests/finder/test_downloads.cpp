@@ -18,13 +18,16 @@
 #include "downloads/UserFolders.h"
 #include "finder/FinderDownloads.h"
 #include "finder/FinderWiring.h"
+#include "finder/frmDownload.h"
 #include "platform/DirListBox.h"
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -156,8 +159,41 @@ TEST_F(DownloadTest, ADownloadThatBreaksOffLeavesNothing)
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("The download of big.zip failed")))
         << dialogs.shown[0].text.toStdString();
     ASSERT_EQ(dropped.count(), 1);
-    EXPECT_EQ(entriesOf(downloads()), QStringList());
+    EXPECT_EQ(entriesOf(downloads()).join("|").toStdString(), "");
     EXPECT_EQ(shownPackages, QStringList());
+}
+
+TEST_F(DownloadTest, ARunningDownloadShowsItsProgressAndCanBeStopped)
+{
+    // Two of its eight megabytes arrive, then nothing more for as long as it waits.
+    site.serveDownload(QStringLiteral("/files/slow.zip"), QByteArray(8 << 20, 's'), 2 << 20, true);
+    site.servePageWithLink(QStringLiteral("/zarvo/slow.htm"), QStringLiteral("/files/slow.zip"));
+
+    QSignalSpy started(&controller, &FinderDownloads::DownloadStarted);
+    QSignalSpy dropped(&controller, &FinderDownloads::DownloadDropped);
+    ModalRecorder dialogs; // none is expected
+    page.web0->Navigate(site.address(QStringLiteral("/zarvo/slow.htm")));
+    ASSERT_TRUE(WaitForPage(page.web0, "/zarvo/slow.htm"));
+    ASSERT_TRUE(ClickPage(page.web0));
+    ASSERT_TRUE(started.wait(kWait));
+    const quint32 id = started.first().first().toUInt();
+    EXPECT_EQ(started.first().at(1).toString(), QDir(downloads()).filePath("slow.zip"));
+
+    QPointer<frmDownload> window = controller.ProgressWindow(id);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->lbl[0]->text().startsWith("Downloading slow.zip")) << window->lbl[0]->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->lbl[1]->text() == "2.0 MB of 8.0 MB"; }, kWait))
+        << window->lbl[1]->text().toStdString();
+    EXPECT_EQ(window->bar->value(), 2048);
+    EXPECT_EQ(window->bar->maximum(), 8192);
+
+    QTest::mouseClick(window->img[0], Qt::LeftButton);
+    ASSERT_TRUE(dropped.count() > 0 || dropped.wait(kWait));
+    EXPECT_EQ(dropped.first().at(2).toString(), "cancelled");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWait));
+    EXPECT_EQ(dialogs.shown.size(), 0);
+    EXPECT_EQ(entriesOf(downloads()).join("|").toStdString(), "");
 }
 
 TEST_F(DownloadTest, OnlyALinkTheUserFollowsOpensABrowserWindow)

@@ -1,7 +1,8 @@
 // Shared entry point of every test program: a QApplication on the offscreen
-// platform, and settings, downloads and the web profile kept in a private temporary folder
-// so that no test ever reads or writes the user's real ones. A modal dialog that no test
-// answers fails the test instead of waiting for a person.
+// platform, and settings, downloads and the web profile kept in a private
+// temporary folder, so that no test ever reads or writes the user's real ones.
+// A modal dialog that no test answers fails the test instead of waiting for a
+// person.
 #include "platform/Modal.h"
 
 #include <QApplication>

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -312,6 +313,32 @@ TEST_F(MainWindowDownloadTest, APackageArchiveIsDownloadedUnpackedAndShownOnTheA
     EXPECT_EQ(readFile(folder + "/lotus49 (1).zip"), archive);
     // Nothing was written under the game folder.
     EXPECT_EQ(FilesUnder(game.host(QStringLiteral("C:\\sierra\\gpl"))), gameBefore);
+}
+
+TEST_F(MainWindowDownloadTest, NothingIsDownloadedIntoTheGameFolder)
+{
+    // A downloads folder that lies inside the game folder, spelled in another letter case.
+    SetDownloadsFolder(game.host(QStringLiteral("C:\\sierra\\gpl")).replace("/gpl", "/GPL") + "/Velmora");
+    site.serveDownload(QStringLiteral("/files/lotus49.zip"), QByteArray("PK not really"));
+    site.servePageWithLink(QStringLiteral("/zarvo/AddOnsCars.htm"), QStringLiteral("/files/lotus49.zip"));
+
+    FinderDownloads& downloads = DownloadsOf(*form);
+    WebBrowser* web = FinderOf(*form).web();
+    PageLoads loads(web);
+    {
+        ModalRecorder notice;
+        form->tabVLM->setCurrentIndex(2);
+    }
+    ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm", kWait));
+    QSignalSpy settled(&downloads, &FinderDownloads::DownloadSettled);
+    ModalRecorder dialogs;
+    ASSERT_TRUE(ClickPage(web));
+    ASSERT_TRUE(settled.wait(kWait));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith("The download of lotus49.zip was not started"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains("lies inside the game folder")) << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(FilesUnder(game.host(QStringLiteral("C:\\sierra\\gpl"))), gameBefore);
+    EXPECT_FALSE(QFileInfo::exists(DownloadsFolder()));
 }
 
 // A site's cookies (its log-in) are there again in the next run. The test

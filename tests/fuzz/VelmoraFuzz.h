@@ -1,0 +1,15 @@
+#pragma once
+// Velmora's targets: Qt started, and every dialog the code under test shows
+// (an error report, say) answered at once, as no person is there.
+#include "FuzzSupport.h"
+#include "platform/Modal.h"
+
+#include <QDialog>
+
+namespace fuzz {
+inline void startVelmora(int* argc, char*** argv)
+{
+    startQt(argc, argv);
+    static Modal::ScopedResponder answer([](QDialog&) { return int(QDialog::Accepted); });
+}
+}

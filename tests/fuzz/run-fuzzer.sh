@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# run-fuzzer.sh FUZZER SEED_CORPUS [libFuzzer options...]
+# Replays the seed corpus and goes on fuzzing as the options say. New inputs
+# go to a scratch corpus, so the seed corpus in the repository stays as it is;
+# a failing input is kept in the current folder as crash-*.
+set -euo pipefail
+fuzzer="$1"
+seeds="$2"
+shift 2
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+"$fuzzer" -max_len=4096 -print_final_stats=1 "$@" "$scratch" "$seeds"

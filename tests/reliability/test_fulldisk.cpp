@@ -1,0 +1,105 @@
+// Every write path on a full disk: a small tmpfs of its own in a private mount
+// namespace, or, where mounting is refused, the crash-point library failing
+// writes with ENOSPC. The original files stay, "61 Disk full" is shown, and
+// nothing of ours is left behind.
+#include "GameFixture.h"
+#include "Harness.h"
+#include "PackageFixture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case
+{
+    const char* what;
+    QStringList args;                 // after the root
+    long long leaveBytes;             // room left on the disk
+    QStringList unchanged;            // paths (relative to the root) that must keep their content
+    bool typhra = false;
+};
+
+QString join(const QStringList& list)
+{
+    return list.join(QLatin1Char('\n'));
+}
+
+TEST(FullDisk, EveryWritePathKeepsTheOriginalAndSaysDiskFull)
+{
+    const QString gpl = QStringLiteral("c/sierra/gpl/");
+    const QString lotus = gpl + QStringLiteral("cars/cars67/lotus");
+    const QList<Case> cases = {
+        {"roster save, no room", {QStringLiteral("roster-save")}, 0,
+         {gpl + "driver.ini", QStringLiteral("c/velmora/driver.zarv")}},
+        {"private-profile write", {QStringLiteral("profile-write"), QStringLiteral("C:\\sierra\\gpl\\gpl_ai.ini"),
+                                   QStringLiteral("ai"), QStringLiteral("skill"), QStringLiteral("95")}, 0,
+         {gpl + "gpl_ai.ini"}},
+        {"accessory install", {QStringLiteral("install"), QStringLiteral("D:\\packages\\any"),
+                               QStringLiteral("Racing Mirrors")}, 0, {lotus}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture game;
+        game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
+        game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
+        WritePackage(game, QStringLiteral("D:\\packages\\lotus"), LotusPackage());
+        WritePackage(game, QStringLiteral("D:\\packages\\any"), AnyTeamPackage());
+        if (c.typhra) // a gpl.exe of release 1.2.0.2 with its eight font fields
+            game.writeFile(QStringLiteral("C:\\sierra\\gpl\\gpl.exe"), [] {
+                QByteArray exe(1364149 + 7, '\x11');
+                for (qint64 pos : {1364149, 1364029, 1363885, 1363957, 1363921, 1363993, 1363813, 1363849})
+                    exe.replace(pos - 1, 7, QByteArray("optx10b"));
+                return exe;
+            }());
+        const QString root = QFileInfo(game.driveHost(QLatin1Char('C'))).absolutePath();
+        const Tree before = snapshot(root);
+
+        OpRun op;
+        op.program = c.typhra ? typhraOp() : velmoraOp();
+        op.env.insert(QStringLiteral("VLM_TEAM"), QStringLiteral("Lotus"));
+        op.args = c.typhra ? QStringList{root + QStringLiteral("/c/sierra/gpl")} + c.args : QStringList{root} + c.args;
+        QTemporaryDir results;
+        const QString resultRoot = results.filePath(QStringLiteral("root"));
+        OpResult result;
+        QString after = resultRoot;
+        const bool onTmpfs = runOnFullTmpfs(op, root, c.leaveBytes, resultRoot, &result);
+        if (!onTmpfs) {
+            // No mount here: the same run with writes failing once the room is used.
+            OpRun failing = op;
+            failing.crashDir = root;
+            failing.fullAfter = c.leaveBytes;
+            result = run(failing);
+            after = root;
+        }
+        RecordProperty(std::string(c.what) + " on", onTmpfs ? "tmpfs" : "preload");
+
+        EXPECT_FALSE(result.killed) << result.errors.toStdString();
+        const QString said = join(result.said);
+        if (c.typhra)
+            EXPECT_TRUE(said.contains(QStringLiteral("disque")) && said.contains(QStringLiteral("plein")))
+                << said.toStdString();
+        else
+            EXPECT_TRUE(said.contains(QStringLiteral("61\\nDisk full")) || said.contains(QStringLiteral("61 Disk full")))
+                << said.toStdString();
+        const Tree now = snapshot(after);
+        for (const QString& path : c.unchanged) {
+            Tree a;
+            Tree b;
+            for (auto it = before.begin(); it != before.end(); ++it)
+                if (it.key() == path || it.key().startsWith(path + QLatin1Char('/')))
+                    a.insert(it.key(), it.value());
+            for (auto it = now.begin(); it != now.end(); ++it)
+                if (it.key() == path || it.key().startsWith(path + QLatin1Char('/')))
+                    b.insert(it.key(), it.value());
+            EXPECT_EQ(a, b) << path.toStdString() << "\n" << difference(a, b).toStdString();
+        }
+        EXPECT_TRUE(leftoverTemporaries(now).isEmpty()) << join(leftoverTemporaries(now)).toStdString();
+        EXPECT_FALSE(now.contains(QStringLiteral("c/velmora/tempdriver.zarv")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+// Runs one of Velmora's file-changing operations in a process of its own, so
+// that a test can kill it at any file call or run it on a full disk.
+//
+//   velmora_op ROOT OPERATION [ARGS...]
+//
+// ROOT holds the drives: ROOT/c is C:, ROOT/d is D:; Velmora's own folder is
+// C:\velmora\ and the game is in C:\sierra\gpl\. Every message, question and
+// error report is printed as "said: <text>" (questions are answered Yes, the
+// team chooser with the team in VLM_TEAM), and the outcome as "outcome: <name>".
+//
+// Operations:
+//   roster-save                    driver_1's car number set to 42, then the roster saved
+//   profile-write FILE SECTION KEY VALUE   one private-profile write (Windows-form FILE)
+//   install PACKAGE ITEM           one package item installed (Windows-form PACKAGE folder)
+//   remove TEAM NAME               one add-on removed from a team folder
+#include "addons/AddOnPrompts.h"
+#include "addons/Installer.h"
+#include "addons/PackageFormat.h"
+#include "addons/Remover.h"
+#include "app/AppPaths.h"
+#include "app/Globals.h"
+#include "app/IniRoutines.h"
+#include "platform/DriveTable.h"
+#include "platform/ErrorReport.h"
+#include "platform/Modal.h"
+#include "platform/PrivateProfile.h"
+#include "platform/FileSystem.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+void say(const QString& text)
+{
+    QString oneLine = text;
+    oneLine.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    std::printf("said: %s\n", oneLine.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void outcome(const char* name)
+{
+    std::printf("outcome: %s\n", name);
+    std::fflush(stdout);
+}
+
+class YesPrompts final : public AddOnPrompts
+{
+public:
+    void tell(const QString& message, int, int) override { say(message); }
+    bool ask(const QString& message, int, int, const QString&, const QString&) override
+    {
+        say(message);
+        return true;
+    }
+    QString chooseTeam() override { return qEnvironmentVariable("VLM_TEAM"); }
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: velmora_op ROOT roster-save|profile-write|install|remove [ARGS...]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3)
+        return usage();
+    const QString root = args[1];
+    const QString operation = args[2];
+
+    DriveTable table;
+    table.addDrive(QLatin1Char('C'), root + QStringLiteral("/c"));
+    table.addDrive(QLatin1Char('D'), root + QStringLiteral("/d"));
+    DriveTable::setCurrent(table);
+    SetProgramHostFolder(root + QStringLiteral("/c/velmora"));
+    InitAppFolder();
+    strAppTitle = QStringLiteral("Velmora");
+    strGPLFolder = QStringLiteral("C:\\sierra\\gpl\\");
+    strDriverIni = strGPLFolder + QStringLiteral("driver.ini");
+    strWorkingRoster = OwnFilePath(QStringLiteral("driver.zarv"));
+
+    // Every dialog shown is printed and answered.
+    Modal::ScopedResponder answer([](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            say(box->text());
+        else if (auto* label = dialog.findChild<QLabel*>())
+            say(label->text());
+        return int(QDialog::Accepted);
+    });
+
+    YesPrompts prompts;
+    if (operation == QLatin1String("roster-save") && args.size() == 3) {
+        WriteRosterValue(QStringLiteral("driver_1"), QStringLiteral("car_number"), QStringLiteral("42"),
+                         strWorkingRoster);
+        SaveRosterFile();
+        outcome("done");
+    } else if (operation == QLatin1String("profile-write") && args.size() == 7) {
+        const bool ok = Trap(ReportStyle::Information, [&] {
+            PrivateProfile::WriteString(FileSystem(), args[4], args[5], args[6], args[3]);
+        });
+        outcome(ok ? "done" : "failed");
+    } else if (operation == QLatin1String("install") && args.size() == 5) {
+        switch (InstallPackageItem(args[3], args[4], prompts)) {
+        case InstallOutcome::Installed: outcome("installed"); break;
+        case InstallOutcome::Refused: outcome("refused"); break;
+        case InstallOutcome::NoTeam: outcome("noteam"); break;
+        case InstallOutcome::Failed: outcome("failed"); break;
+        }
+    } else if (operation == QLatin1String("remove") && args.size() == 5) {
+        switch (RemoveAddOn(args[3], args[4], prompts)) {
+        case RemovalOutcome::Declined: outcome("declined"); break;
+        case RemovalOutcome::Removed: outcome("removed"); break;
+        case RemovalOutcome::Refused: outcome("refused"); break;
+        case RemovalOutcome::Failed: outcome("failed"); break;
+        }
+    } else {
+        return usage();
+    }
+    return 0;
+}

@@ -19,13 +19,14 @@ bool& installationMissing()
 
 // The copy itself, without a trap: a missing source stops it before the
 // target is made.
+// Lines end where a read ends them (a lone CR too), and only a line that
+// reads as a header loses its blanks: a "[" line without "]" is a key line.
 void copyToWorkingCopy(const FileSystem& fs, const QString& source, const QString& target)
 {
-    TextReader in = fs.OpenTextFile(source);
+    const QString text = Ansi::decode(fs.ReadAll(source));
     TextWriter out = fs.CreateTextFile(target);
-    while (!in.AtEndOfStream()) {
-        QString line = in.ReadLine();
-        if (line.startsWith(QLatin1Char('[')))
+    for (QString line : PrivateProfile::Lines(text)) {
+        if (line.startsWith(QLatin1Char('[')) && PrivateProfile::SectionName(line))
             line.remove(QLatin1Char(' '));
         out.WriteLine(line);
     }

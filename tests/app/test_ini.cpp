@@ -75,6 +75,23 @@ TEST_F(IniTest, WorkingCopyDropsHeaderBlanksOnly)
               QByteArray("[driver12]\r\nfirst_name = Jim \r\n [ not a header ]\r\n[Lotus]\r\n"));
 }
 
+// The copy cuts lines where a read does, so a header's blanks never reach the
+// key lines after it, and a "[" line that is no header keeps its blanks.
+TEST_F(IniTest, WorkingCopyEndsLinesWhereAReadDoes)
+{
+    struct Case { const char* what; QByteArray source; QByteArray copy; };
+    const Case cases[] = {
+        {"lone CR after a header", "[ driver_1 ]\rfirst_name = Jo Siffert\r",
+         "[driver_1]\r\nfirst_name = Jo Siffert\r\n"},
+        {"\"[\" line without \"]\"", "[driver_1]\r\n[ a b = c d\r\n", "[driver_1]\r\n[ a b = c d\r\n"},
+    };
+    for (const Case& c : cases) {
+        game.writeFile(file, c.source);
+        MakeWorkingCopy(file, QStringLiteral("C:\\copy.zarv"));
+        EXPECT_EQ(game.readFile(QStringLiteral("C:\\copy.zarv")), c.copy) << c.what;
+    }
+}
+
 TEST_F(IniTest, WorkingCopyOfAMissingSourceKeepsThePreviousCopy)
 {
     game.writeFile(QStringLiteral("C:\\copy.zarv"), "previous");

@@ -9,7 +9,7 @@
 // team chooser with the team in VLM_TEAM), and the outcome as "outcome: <name>".
 //
 // Operations:
-//   roster-save                    driver_1's car number set to 42, then the roster saved
+//   roster-save                    driver_1's car number set to 42 and saved, as the car-number box does
 //   profile-write FILE SECTION KEY VALUE   one private-profile write (Windows-form FILE)
 //   install PACKAGE ITEM           one package item installed (Windows-form PACKAGE folder)
 //   remove TEAM NAME               one add-on removed from a team folder
@@ -100,10 +100,27 @@ int main(int argc, char** argv)
 
     YesPrompts prompts;
     if (operation == QLatin1String("roster-save") && args.size() == 3) {
-        WriteRosterValue(QStringLiteral("driver_1"), QStringLiteral("car_number"), QStringLiteral("42"),
-                         strWorkingRoster);
-        SaveRosterFile();
-        outcome("done");
+        // As a car-number save does it: refusal first, the working copy, then driver.ini;
+        // a failure puts the working copy back.
+        bool refused = false;
+        const bool ok = Trap(ReportStyle::HandlerError, [&] {
+            if (const QString reason = RosterSaveRefusal(); !reason.isEmpty()) {
+                say(RosterSaveRefusalMessage(reason));
+                refused = true;
+                return;
+            }
+            const FileSystem fs;
+            const QByteArray workingBefore = fs.ReadAll(strWorkingRoster);
+            try {
+                const RosterChange change{QStringLiteral("driver_1"), QStringLiteral("car_number"), QStringLiteral("42")};
+                WriteRosterValue(change.section, change.key, change.value, strWorkingRoster);
+                SaveRosterChanges({change});
+            } catch (...) {
+                fs.WriteAllAtomic(strWorkingRoster, workingBefore);
+                throw;
+            }
+        });
+        outcome(refused ? "refused" : ok ? "done" : "failed");
     } else if (operation == QLatin1String("profile-write") && args.size() == 7) {
         const bool ok = Trap(ReportStyle::Information, [&] {
             PrivateProfile::WriteString(FileSystem(), args[4], args[5], args[6], args[3]);

@@ -1,0 +1,166 @@
+// The roster's working-copy cycle on any driver.ini: the working copy is made
+// from it, one value is written into the copy, and the change is saved back
+// into driver.ini. Every value a read finds in driver.ini before the save reads
+// the same afterwards, except the one changed, which reads as written; the
+// working copy reads as driver.ini did, under its header names without blanks.
+#include "VelmoraFuzz.h"
+#include "app/AppPaths.h"
+#include "app/Globals.h"
+#include "app/IniRoutines.h"
+#include "platform/Ansi.h"
+#include "platform/DriveTable.h"
+#include "platform/PrivateProfile.h"
+#include "platform/VbError.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+#include <fuzzer/FuzzedDataProvider.h>
+
+namespace {
+
+QString gplHost;
+QString ownHost;
+
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f' || u == 0x1a;
+}
+
+QString trimmed(const QString& s)
+{
+    qsizetype a = 0;
+    qsizetype b = s.size();
+    while (a < b && isBlank(s[a]))
+        ++a;
+    while (b > a && isBlank(s[b - 1]))
+        --b;
+    return s.mid(a, b - a);
+}
+
+struct Entry
+{
+    QString section;
+    QString key;
+    QString copySection; // its name in the working copy
+};
+
+// Every section and key a read can name in the text; each header also
+// as an entry with an empty key.
+QList<Entry> entriesOf(const QString& text)
+{
+    QList<Entry> entries;
+    std::optional<QString> section;
+    QString copySection;
+    for (const QString& line : PrivateProfile::Lines(text)) {
+        if (const auto name = PrivateProfile::SectionName(line)) {
+            section = *name;
+            copySection = *name;
+            if (line.startsWith(QLatin1Char('[')))
+                copySection.remove(QLatin1Char(' '));
+            entries.append({*section, QString(), copySection}); // the header itself, even without keys
+            continue;
+        }
+        const QString t = trimmed(line);
+        if (!section || t.isEmpty())
+            continue;
+        const qsizetype eq = t.indexOf(QLatin1Char('='));
+        entries.append({*section, trimmed(eq < 0 ? t : t.left(eq)), copySection});
+    }
+    return entries;
+}
+
+QString read(const QString& text, const QString& section, const QString& key)
+{
+    return PrivateProfile::GetStringFromText(text, section, key, QStringLiteral("\x01missing"), 1024);
+}
+
+QString oneLine(QString s)
+{
+    s.remove(QLatin1Char('\r'));
+    s.remove(QLatin1Char('\n'));
+    s.remove(QChar(u'\0'));
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::startVelmora(argc, argv);
+    const QString base = fuzz::scratchFolder();
+    gplHost = base + QStringLiteral("/c/sierra/gpl");
+    ownHost = base + QStringLiteral("/c/velmora");
+    QDir().mkpath(gplHost);
+    QDir().mkpath(ownHost);
+    DriveTable table;
+    table.addDrive(QLatin1Char('C'), base + QStringLiteral("/c"));
+    DriveTable::setCurrent(table);
+    SetProgramHostFolder(ownHost);
+    InitAppFolder();
+    strGPLFolder = QStringLiteral("C:\\sierra\\gpl\\");
+    strDriverIni = strGPLFolder + QStringLiteral("driver.ini");
+    strWorkingRoster = OwnFilePath(QStringLiteral("driver.zarv"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    static const char* const keys[] = {"first_name", "last_name", "nationality", "car_number", "team_number"};
+    const QString section = QStringLiteral("driver_") + QString::number(in.ConsumeIntegralInRange(1, 19));
+    const QString key = QLatin1String(keys[in.ConsumeIntegralInRange(0, 4)]);
+    const QString value = oneLine(Ansi::decode(QByteArray::fromStdString(in.ConsumeRandomLengthString(40))));
+    const QByteArray bytes = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
+    fuzz::writeFile(gplHost + QStringLiteral("/driver.ini"), bytes);
+    const QString before = Ansi::decode(bytes);
+
+    // The working copy reads as driver.ini does, a header that starts the line
+    // losing its blanks (where two headers do not become one name that way).
+    MakeWorkingCopy(strDriverIni, strWorkingRoster);
+    const QString working = Ansi::decode(fuzz::readFile(ownHost + QStringLiteral("/driver.zarv")));
+    const QList<Entry> entries = entriesOf(before);
+    QHash<QString, QString> copyNames; // lower-cased copy name -> lower-cased original name
+    QSet<QString> collapsed;
+    for (const Entry& e : entries) {
+        const QString original = e.section.toLower();
+        const QString copy = e.copySection.toLower();
+        if (copyNames.contains(copy) && copyNames.value(copy) != original)
+            collapsed.insert(copy);
+        copyNames.insert(copy, original);
+    }
+    for (const Entry& e : entries) {
+        if (collapsed.contains(e.copySection.toLower()))
+            continue;
+        fuzz::check(read(working, e.copySection, e.key) == read(before, e.section, e.key),
+                    "the working copy reads as driver.ini did",
+                    QStringLiteral("[%1] %2: %3 / %4").arg(e.section, e.key, read(working, e.copySection, e.key),
+                                                          read(before, e.section, e.key)));
+    }
+
+    // The save.
+    WriteRosterValue(section, key, value, strWorkingRoster);
+    try {
+        SaveRosterChanges({{section, key, value}});
+    } catch (const VbError& e) {
+        fuzz::fail("a roster save succeeds on a writable disk", QString::number(e.number()) + e.description());
+    }
+    const QString after = Ansi::decode(fuzz::readFile(gplHost + QStringLiteral("/driver.ini")));
+    const QString written = read(after, section, key);
+    QString expected = trimmed(value);
+    if (expected.size() >= 2 && expected.front() == expected.back()
+        && (expected.front() == QLatin1Char('"') || expected.front() == QLatin1Char('\'')))
+        expected = expected.mid(1, expected.size() - 2);
+    fuzz::check(written == expected, "the changed value reads as written", written + QStringLiteral(" / ") + expected);
+    for (const Entry& e : entries) {
+        if (trimmed(e.section).compare(section, Qt::CaseInsensitive) == 0
+            && e.key.compare(key, Qt::CaseInsensitive) == 0)
+            continue;
+        fuzz::check(read(after, e.section, e.key) == read(before, e.section, e.key),
+                    "every other value reads the same after the save",
+                    QStringLiteral("[%1] %2: %3 / %4").arg(e.section, e.key, read(after, e.section, e.key),
+                                                          read(before, e.section, e.key)));
+    }
+    return 0;
+}

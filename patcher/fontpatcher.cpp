@@ -114,7 +114,7 @@ Notice FontPatcher::apply(const FieldTexts& texts)
     }
 
     setPositions(GplVersion == 1 ? GplRelease::V1201 : GplRelease::V1202);
-    const FileResult written = writeFields(gplPath(), positions, built);
+    const FileResult written = writeFields(gplPath(), positions, built, *m_writer);
     if (!written.ok())
         return fileFailure(written, true);
     values = built;
@@ -158,11 +158,21 @@ Notice FontPatcher::fileFailure(const FileResult& result, bool writing)
                               "les tailles de police ne sont plus à leur place. Relancez Typhra.");
         break;
     case FileError::WriteFailed:
-        text = QStringLiteral("Impossible d'écrire dans le fichier gpl.exe. "
-                              "Le jeu est peut-être en cours d'exécution, ou le dossier est protégé en écriture.");
+        text = QStringLiteral("L'écriture dans le fichier gpl.exe a échoué. "
+                              "Le jeu est peut-être en cours d'exécution, ou le disque a une erreur.");
+        break;
+    case FileError::DiskFull:
+        text = QStringLiteral("Le disque est plein : l'écriture dans le fichier gpl.exe a échoué.");
         break;
     }
-    if (writing)
+    const bool written = result.error == FileError::WriteFailed || result.error == FileError::DiskFull;
+    if (written && result.restored)
+        text += QStringLiteral("\nLes octets d'origine ont été remis en place : aucune modification n'a été faite.");
+    else if (written)
+        text += QStringLiteral("\nLes octets d'origine n'ont pas pu être remis en place : le fichier gpl.exe "
+                               "est peut-être endommagé. Remettez une copie de sauvegarde de gpl.exe en place "
+                               "avant de lancer le jeu.");
+    else if (writing)
         text += QStringLiteral("\nAucune modification n'a été faite.");
     if (!result.systemText.isEmpty())
         text += QStringLiteral("\n(%1)").arg(result.systemText);

@@ -46,9 +46,13 @@ public:
 
     const FileResult& lastRead() const { return m_lastRead; }
 
+    // The writer that apply() puts the bytes through; the program's own by default.
+    void setWriter(ByteWriter& writer) { m_writer = &writer; }
+
 private:
     QString m_folder;
     FileResult m_lastRead;
+    ByteWriter* m_writer = &systemWriter();
 };
 
 } // namespace typhra

@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace typhra {
 
@@ -50,53 +55,147 @@ bool hasWritePermission(const QFileInfo& info)
         & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther);
 }
 
+QString systemText(int error)
+{
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+// An open descriptor, closed on every way out.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool readRange(int fd, qint64 offset, QByteArray* bytes)
+{
+    qint64 done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::pread(fd, bytes->data() + done, size_t(bytes->size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO; // the file ended early
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// One write of the whole range; a short write goes on where it stopped.
+bool writeRange(ByteWriter& writer, int fd, qint64 offset, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 n = writer.writeAt(fd, offset + done, bytes.constData() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Writes the range, syncs it and reads it back; 0 on success, else the error
+// (EIO when the bytes read back differ).
+int writeSyncedAndVerified(ByteWriter& writer, int fd, qint64 offset, const QByteArray& bytes)
+{
+    if (!writeRange(writer, fd, offset, bytes) || writer.sync(fd) != 0)
+        return errno ? errno : EIO;
+    QByteArray back(bytes.size(), '\0');
+    if (!readRange(fd, offset, &back))
+        return errno ? errno : EIO;
+    return back == bytes ? 0 : EIO;
+}
+
 } // namespace
 
-FileResult writeFields(const QString& path, const FieldPositions& positions, const FieldValues& values)
+qint64 ByteWriter::writeAt(int fd, qint64 offset, const char* data, qint64 size)
+{
+    return ::pwrite(fd, data, size_t(size), off_t(offset));
+}
+
+int ByteWriter::sync(int fd)
+{
+    return ::fsync(fd);
+}
+
+ByteWriter& systemWriter()
+{
+    static ByteWriter writer;
+    return writer;
+}
+
+FileResult writeFields(const QString& path, const FieldPositions& positions, const FieldValues& values,
+                       ByteWriter& writer)
 {
     for (const QByteArray& value : values) {
         if (value.size() != kFieldLength)
             return {FileError::WriteFailed, QStringLiteral("bad field length")};
     }
 
+    // Every check comes before the first byte is written.
     const QFileInfo info(path);
     if (!info.exists())
         return {FileError::NotFound, {}};
     if (!hasWritePermission(info))
         return {FileError::ReadOnly, {}};
 
-    QByteArray content;
-    {
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly))
-            return {FileError::OpenFailed, in.errorString()};
-        content = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return {FileError::ReadFailed, in.errorString()};
+    // Opened for writing in place: no new file, so owner, permissions, inode
+    // and every hard link stay as they are, and a folder we may not write to
+    // does not matter.
+    Descriptor file;
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (file.fd < 0) {
+        if (errno == ENOENT)
+            return {FileError::NotFound, {}};
+        return {FileError::OpenFailed, systemText(errno)};
     }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0)
+        return {FileError::ReadFailed, systemText(errno)};
+    if (!S_ISREG(st.st_mode))
+        return {FileError::OpenFailed, {}};
 
+    qint64 first = -1;
+    qint64 end = 0;
     for (int f = 0; f < kFieldCount; ++f) {
         const qint64 offset = positions[f] - 1;
-        if (offset < 0 || offset + kFieldLength > content.size())
+        if (offset < 0 || offset + kFieldLength > st.st_size)
             return {FileError::TooShort, {}};
+        first = first < 0 ? offset : std::min(first, offset);
+        end = std::max(end, offset + kFieldLength);
+    }
+    QByteArray original(end - first, '\0');
+    if (!readRange(file.fd, first, &original))
+        return {FileError::ReadFailed, systemText(errno)};
+    QByteArray patched = original;
+    for (int f = 0; f < kFieldCount; ++f) {
+        const qint64 at = positions[f] - 1 - first;
         // The release was decided at start; a file swapped since then is not ours to patch.
-        if (!hasFontName(content.mid(offset, kFieldLength)))
+        if (!hasFontName(original.mid(at, kFieldLength)))
             return {FileError::Changed, {}};
+        patched.replace(at, kFieldLength, values[f]);
     }
-    for (int f = 0; f < kFieldCount; ++f)
-        content.replace(positions[f] - 1, kFieldLength, values[f]);
 
-    QSaveFile out(path); // writes beside the file and renames over it; keeps permissions
-    if (!out.open(QIODevice::WriteOnly))
-        return {FileError::WriteFailed, out.errorString()};
-    if (out.write(content) != content.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return {FileError::WriteFailed, why};
-    }
-    if (!out.commit())
-        return {FileError::WriteFailed, out.errorString()};
-    return {};
+    const int failure = writeSyncedAndVerified(writer, file.fd, first, patched);
+    if (failure == 0)
+        return {};
+    FileResult result;
+    result.error = failure == ENOSPC || failure == EDQUOT ? FileError::DiskFull : FileError::WriteFailed;
+    result.systemText = result.error == FileError::DiskFull ? QString() : systemText(failure);
+    // Put the range back as it was; whether that worked is part of the report.
+    result.restored = writeSyncedAndVerified(writer, file.fd, first, original) == 0;
+    return result;
 }
 
 } // namespace typhra

@@ -1,0 +1,24 @@
+// Runs Typhra's start and Apply on one folder, with every field set to one
+// size, and prints what the user would be told. The in-place tests run it as
+// another user, where a write that needs the folder can fail.
+#include "fontpatcher.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s FOLDER SIZE\n", argv[0]);
+        return 2;
+    }
+    typhra::FontPatcher patcher(QString::fromLocal8Bit(argv[1]));
+    for (const typhra::Notice& notice : patcher.start())
+        std::printf("%s\n", notice.text.toUtf8().constData());
+    typhra::FieldTexts texts;
+    texts.fill(QString::fromLocal8Bit(argv[2]));
+    const typhra::Notice notice = patcher.apply(texts);
+    std::printf("%s\n", notice.text.toUtf8().constData());
+    return notice == typhra::notices::applied() ? 0 : 1;
+}

@@ -33,7 +33,7 @@ class BenchPrompts : public CarFolderPrompts
 {
 public:
     void Message(const QString& text, int, int) override { fail(text); }
-    bool Question(const QString&, int, int) override { return true; }
+    bool Question(const QString&, int, int, bool) override { return true; }
     void ErrorReport(const VbError& error) override
     {
         fail(QStringLiteral("error %1 %2").arg(error.number()).arg(error.description()));

@@ -13,6 +13,12 @@ bool DialogPrompts::ask(const QString& message, int widthTwips, int heightTwips,
     return AskYesNo(message, widthTwips, heightTwips, yesTooltip, noTooltip);
 }
 
+bool DialogPrompts::askBeforeDeleting(const QString& message, int widthTwips, int heightTwips,
+                                      const QString& yesTooltip, const QString& noTooltip)
+{
+    return AskYesNo(message, widthTwips, heightTwips, yesTooltip, noTooltip, YesAnswer::Deletes);
+}
+
 QString DialogPrompts::chooseTeam()
 {
     return ChooseTeam();

@@ -13,6 +13,13 @@ public:
     // The question window; true when the user confirmed.
     virtual bool ask(const QString& message, int widthTwips, int heightTwips, const QString& yesTooltip,
                      const QString& noTooltip) = 0;
+    // The same, for a question whose Yes deletes something that is not backed
+    // up: the dialog's No has the focus first.
+    virtual bool askBeforeDeleting(const QString& message, int widthTwips, int heightTwips,
+                                   const QString& yesTooltip, const QString& noTooltip)
+    {
+        return ask(message, widthTwips, heightTwips, yesTooltip, noTooltip);
+    }
     // The team chooser; the text of its list.
     virtual QString chooseTeam() = 0;
 };
@@ -24,6 +31,8 @@ public:
     void tell(const QString& message, int widthTwips = 0, int heightTwips = 0) override;
     bool ask(const QString& message, int widthTwips, int heightTwips, const QString& yesTooltip,
              const QString& noTooltip) override;
+    bool askBeforeDeleting(const QString& message, int widthTwips, int heightTwips, const QString& yesTooltip,
+                           const QString& noTooltip) override;
     QString chooseTeam() override;
 };
 

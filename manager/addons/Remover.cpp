@@ -109,8 +109,10 @@ RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, 
 {
     const bool car = RemovesCompleteCar(teamFolder, addOnName);
     BusyPointer::set(false);
-    if (!prompts.ask(LoadResString(car ? 113 : 116), 4300, 1700, LoadResString(car ? 111 : 114),
-                     LoadResString(car ? 112 : 115)))
+    // A car's files are not backed up anywhere: its question answers No on Enter.
+    const auto ask = car ? &AddOnPrompts::askBeforeDeleting : &AddOnPrompts::ask;
+    if (!(prompts.*ask)(LoadResString(car ? 113 : 116), 4300, 1700, LoadResString(car ? 111 : 114),
+                        LoadResString(car ? 112 : 115)))
         return RemovalOutcome::Declined;
 
     RemovalOutcome outcome = RemovalOutcome::Failed;

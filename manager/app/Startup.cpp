@@ -6,6 +6,7 @@
 #include "Installation.h"
 #include "clsReg.h"
 #include "frmVLM.h"
+#include "carfolder/CarFolderSwitch.h"
 #include "dialogs/Background.h"
 #include "dialogs/Dialogs.h"
 #include "platform/ClassicFont.h"
@@ -125,6 +126,10 @@ bool Main()
             MakeWorkingCopy(strDriverIni, strWorkingRoster);
         mainWindowOpener()();
         opened = true;
+        // A car-folder switch cut short: say at once where the old car folder is.
+        const FileSystem fs;
+        if (CarFolderSwitch::SwitchWasCutShort(fs, strGPLFolder))
+            ShowMessage(CarFolderSwitch::InterruptedNotice(fs, strGPLFolder), 5300, 3200);
     });
     return opened;
 }

@@ -27,9 +27,10 @@ public:
     {
         ShowMessage(text, widthTwips, heightTwips);
     }
-    bool Question(const QString& text, int widthTwips, int heightTwips) override
+    bool Question(const QString& text, int widthTwips, int heightTwips, bool deletes) override
     {
-        return AskYesNo(text, widthTwips, heightTwips, QString(), QString());
+        return AskYesNo(text, widthTwips, heightTwips, QString(), QString(),
+                        deletes ? YesAnswer::Deletes : YesAnswer::Keeps);
     }
     void ErrorReport(const VbError& error) override { ErrorReport::show(error, ReportStyle::HandlerError); }
     void RunStep(const QString& caption, const Step& step) override { m_runner.Run(caption, step); }

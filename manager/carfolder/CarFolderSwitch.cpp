@@ -38,6 +38,29 @@ bool isBadFolderName(const QString& name)
     return onlyDotsAndBlanks;
 }
 
+// Written before the first change and removed once the switch is complete or
+// put back, so that a switch cut short is noticed by the next Save and start.
+QString journalOf(const QString& gplFolder)
+{
+    return gplFolder + QStringLiteral("cars\\carfolderswitch.zarv");
+}
+
+QString asideOf(const QString& carFolder)
+{
+    return carFolder.left(carFolder.lastIndexOf(QLatin1Char('\\')) + 1)
+        + FileSystem::MovingAsideName(QStringLiteral("cars67"));
+}
+
+// For bookkeeping whose failure changes nothing the user relies on.
+template <class Step>
+void quietly(Step&& step)
+{
+    try {
+        step();
+    } catch (const VbError&) {
+    }
+}
+
 QString withError(const QString& text, const VbError& error)
 {
     return text + QStringLiteral(" (error %1: %2)").arg(error.number()).arg(error.description());
@@ -122,6 +145,9 @@ QString CarFolderSwitch::RefusalOf(const CarFolderChoices& choices, const QStrin
         return QStringLiteral("The selected new folder holds the current GPL car folder - Please re-select.");
     if (choices.deleteCurrent)
         return QString();
+    if (Within(choices.destination, choices.source))
+        return QStringLiteral("The destination lies inside the selected new folder, so the current GPL car folder "
+                              "would end up inside the new one - Please choose another destination.");
     if (Within(choices.destination, carFolder))
         return QStringLiteral("The destination lies inside the current GPL car folder - Please choose another destination.");
     if (Within(carFolder, target))
@@ -133,6 +159,81 @@ QString CarFolderSwitch::RefusalOf(const CarFolderChoices& choices, const QStrin
     return QString();
 }
 
+// A link that a copy of the folder could not recreate, in a folder that
+// the switch will copy (a Copy, or a move to another drive).
+QString CarFolderSwitch::LinkRefusal(const CarFolderChoices& choices, const QString& carFolder) const
+{
+    const auto refusal = [](const QString& folder, const QString& link) {
+        return QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be copied: it holds the link")
+            + QStringLiteral("\r\n") + link + QStringLiteral("\r\n")
+            + QStringLiteral("which points outside the folder or by a full path. Replace the link by what it "
+                             "points to, then try again.");
+    };
+    const QString cars = choices.gplFolder + QStringLiteral("cars");
+    if (!choices.moveSource || !m_fs.SameVolume(choices.source, cars)) {
+        const QString link = m_fs.LinkNotCopied(choices.source);
+        if (!link.isEmpty())
+            return refusal(choices.source, link);
+    }
+    if (!choices.deleteCurrent && !m_fs.SameVolume(carFolder, choices.destination)) {
+        const QString link = m_fs.LinkNotCopied(carFolder);
+        if (!link.isEmpty())
+            return refusal(carFolder, link);
+    }
+    return QString();
+}
+
+bool CarFolderSwitch::SwitchWasCutShort(const FileSystem& fs, const QString& gplFolder)
+{
+    return fs.FileExists(journalOf(gplFolder));
+}
+
+QString CarFolderSwitch::InterruptedNotice(const FileSystem& fs, const QString& gplFolder)
+{
+    const QString carFolder = carFolderOf(gplFolder);
+    const QString journal = journalOf(gplFolder);
+    const bool missing = !fs.FolderExists(carFolder);
+    if (!fs.FileExists(journal)) {
+        if (!missing)
+            return QString();
+        return QStringLiteral("The GPL car folder ") + carFolder
+            + QStringLiteral(" is missing. Put a car folder there before switching car folders again.");
+    }
+    QString oldPlace;
+    QString newPlace;
+    quietly([&] {
+        TextReader record = fs.OpenTextFile(journal);
+        while (!record.AtEndOfStream()) {
+            const QString line = record.ReadLine();
+            if (line.startsWith(QStringLiteral("old=")))
+                oldPlace = line.mid(4);
+            else if (line.startsWith(QStringLiteral("new=")))
+                newPlace = line.mid(4);
+        }
+    });
+    QString where;
+    if (oldPlace.isEmpty()) {
+        where = QStringLiteral("The previous car folder was being deleted; the new car folder was to come from")
+            + QStringLiteral("\r\n") + newPlace + QStringLiteral("\r\n");
+    } else {
+        where = QStringLiteral("The previous car folder was being moved to") + QStringLiteral("\r\n") + oldPlace
+            + QStringLiteral("\r\n");
+        if (fs.FolderExists(asideOf(carFolder)))
+            where += QStringLiteral("and what has not arrived there yet is at") + QStringLiteral("\r\n")
+                + asideOf(carFolder) + QStringLiteral("\r\n");
+    }
+    if (missing) {
+        return QStringLiteral("The GPL car folder ") + carFolder
+            + QStringLiteral(" is missing: an earlier switch of the car folder did not finish.")
+            + QStringLiteral("\r\n\r\n") + where + QStringLiteral("\r\n")
+            + QStringLiteral("Move the previous car folder back to ") + carFolder
+            + QStringLiteral(" before switching car folders again.");
+    }
+    return QStringLiteral("An earlier switch of the car folder did not finish.") + QStringLiteral("\r\n\r\n")
+        + where + QStringLiteral("\r\n")
+        + QStringLiteral("Please check both folders. The next Save switches car folders again.");
+}
+
 CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
 {
     const QString carFolder = carFolderOf(choices.gplFolder);
@@ -141,6 +242,15 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
     if (!choices.deleteCurrent && choices.newName.isEmpty()) {
         m_prompts.Message(QStringLiteral("Please enter the new name for the Current Car Folder."), 0, 0);
         return Outcome::NameMissing;
+    }
+    // After a switch that was cut short, a new one could overwrite the only
+    // copy of the old car set: the user puts things right first.
+    const QString interrupted = InterruptedNotice(m_fs, choices.gplFolder);
+    if (!interrupted.isEmpty()) {
+        m_prompts.Message(interrupted, kNoticeWidth, kNoticeHeight);
+        if (m_fs.FolderExists(carFolder))
+            quietly([&] { m_fs.DeleteFile(journalOf(choices.gplFolder), true); });
+        return Outcome::Refused;
     }
 
     std::optional<Failure> failure;
@@ -151,18 +261,31 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
         }
         if (!choices.deleteCurrent && isBadFolderName(choices.newName))
             throw VbError(VbErr::BadFileName);
-        const QString refusal = RefusalOf(choices, carFolder, target);
+        QString refusal = RefusalOf(choices, carFolder, target);
+        if (refusal.isEmpty())
+            refusal = LinkRefusal(choices, carFolder);
         if (!refusal.isEmpty()) {
             m_prompts.Message(refusal, kRefusalWidth, kRefusalHeight);
             return Outcome::Refused;
         }
 
-        if (!m_prompts.Question(FirstQuestion(choices), kQuestionWidth, kQuestionHeight))
+        if (!m_prompts.Question(FirstQuestion(choices), kQuestionWidth, kQuestionHeight, choices.deleteCurrent))
             return Outcome::Declined;
         if (!choices.deleteCurrent && m_fs.FolderExists(target)) {
-            if (!m_prompts.Question(OverwriteQuestion(target), kQuestionWidth, kQuestionHeight))
+            if (!m_prompts.Question(OverwriteQuestion(target), kQuestionWidth, kQuestionHeight, true))
                 return Outcome::Declined;
         }
+    } catch (const VbError& e) {
+        m_prompts.ErrorReport(e);
+        return Outcome::Failed;
+    }
+
+    // What is about to happen, for the next Save and start should it be cut short.
+    const QString journal = journalOf(choices.gplFolder);
+    try {
+        const QString record = QStringLiteral("old=") + (choices.deleteCurrent ? QString() : target)
+            + QStringLiteral("\r\nnew=") + choices.source + QStringLiteral("\r\n");
+        m_fs.WriteAllAtomic(journal, record.toLocal8Bit());
     } catch (const VbError& e) {
         m_prompts.ErrorReport(e);
         return Outcome::Failed;
@@ -192,10 +315,12 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
             if (choices.deleteCurrent && m_fs.FolderExists(carFolder))
                 state = QStringLiteral("The current car folder ") + carFolder
                     + QStringLiteral(" could not be deleted completely. The new car folder has not been brought in.");
-            else if (moving && m_fs.FolderExists(target) && m_fs.FolderExists(carFolder))
+            else if (moving && m_fs.FolderExists(target) && m_fs.FolderExists(asideOf(carFolder)))
                 state = QStringLiteral("The current car folder has been copied completely to ") + target
-                    + QStringLiteral(", but could not be removed completely from ") + carFolder
-                    + QStringLiteral(". The new car folder has not been brought in.");
+                    + QStringLiteral(", but what is left of it at ") + asideOf(carFolder)
+                    + QStringLiteral(" could not be removed. The new car folder has not been brought in, so the "
+                                     "game has no car folder ")
+                    + carFolder + QStringLiteral(" now.");
             failure = Failure{e, state};
         }
 
@@ -240,6 +365,10 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
             }
         }
     }
+
+    // The record stays only while the game has no car folder.
+    if (m_fs.FolderExists(carFolder))
+        quietly([&] { m_fs.DeleteFile(journal, true); });
 
     if (failure) {
         m_prompts.ErrorReport(failure->error);

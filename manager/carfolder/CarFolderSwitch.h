@@ -27,8 +27,9 @@ public:
     virtual ~CarFolderPrompts() = default;
     // The message window; 0 keeps its design size.
     virtual void Message(const QString& text, int widthTwips, int heightTwips) = 0;
-    // The question window with empty tooltips; true only for Yes.
-    virtual bool Question(const QString& text, int widthTwips, int heightTwips) = 0;
+    // The question window with empty tooltips; true only for Yes. deletes: Yes
+    // deletes a folder that is not backed up, so No has the focus first.
+    virtual bool Question(const QString& text, int widthTwips, int heightTwips, bool deletes) = 0;
     // The standard error report.
     virtual void ErrorReport(const VbError& error) = 0;
     // Runs one disk step that may take long. The step reports files and bytes
@@ -62,9 +63,17 @@ public:
     static QString FirstQuestion(const CarFolderChoices& choices);
     static QString OverwriteQuestion(const QString& target);
 
+    // What the user must know about a switch that was cut short (the game
+    // without its car folder, or a record of an unfinished switch): where the
+    // previous car folder is. Empty when all is well.
+    static QString InterruptedNotice(const FileSystem& fs, const QString& gplFolder);
+    // Whether a switch was cut short: its record is still there.
+    static bool SwitchWasCutShort(const FileSystem& fs, const QString& gplFolder);
+
 private:
     struct Failure;
     QString RefusalOf(const CarFolderChoices& choices, const QString& carFolder, const QString& target) const;
+    QString LinkRefusal(const CarFolderChoices& choices, const QString& carFolder) const;
     bool Overlap(const QString& a, const QString& b) const;
     bool Within(const QString& inner, const QString& outer) const;
     void BringIn(const CarFolderChoices& choices, const QString& carFolder);

@@ -4,6 +4,9 @@
 #include "platform/Twips.h"
 
 #include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QtMath>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +37,22 @@ QFont DialogFont(double pointSize)
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ImageBox::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    // The window's focus control, whether or not the window is active.
+    if (window()->focusWidget() != this)
+        return;
+    // A dark frame with white dots on it reads on the green and the red picture alike.
+    QPainter painter(this);
+    const QRect mark = rect().adjusted(2, 2, -3, -3);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(mark);
+    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    painter.drawRect(mark);
 }
 
 void ImageBox::setPicture(const QPixmap& picture)
@@ -91,6 +110,158 @@ QLabel* MakeDialogLabel(QWidget* parent, double pointSize, const QColor& colour)
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
+}
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
+
+// A break opportunity (a zero-width space) after each separator of a path.
+QString withBreaksAfterSeparators(const QString& paragraph)
+{
+    QString out;
+    out.reserve(paragraph.size() + paragraph.size() / 8);
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        out += paragraph[i];
+        if (isSeparator(paragraph[i]) && i + 1 < paragraph.size() && !isSeparator(paragraph[i + 1])
+            && !paragraph[i + 1].isSpace())
+            out += QChar(0x200B);
+    }
+    return out;
+}
+
+// Paragraphs end at CR LF, LF or a lone CR.
+QStringList paragraphsOf(const QString& text)
+{
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    normal.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return normal.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+MessageLabel::MessageLabel(QWidget* parent, double pointSize, const QColor& colour) : QLabel(parent)
+{
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the keys belong to the buttons
+    m_scroll->hide();
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFont(DialogFont(pointSize));
+    setAttribute(Qt::WA_TranslucentBackground);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+    connect(m_scroll, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+int MessageLabel::layOut(std::vector<std::unique_ptr<QTextLayout>>& layouts, int width) const
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    qreal y = 0;
+    for (const QString& paragraph : paragraphsOf(text())) {
+        auto layout = std::make_unique<QTextLayout>(withBreaksAfterSeparators(paragraph), font());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(std::max(width, 1));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
+    }
+    return qCeil(y);
+}
+
+int MessageLabel::textHeightFor(int width) const
+{
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    return layOut(layouts, width);
+}
+
+int MessageLabel::textWidth() const
+{
+    const int full = contentsRect().width();
+    return m_scroll->isHidden() ? full : full - m_scroll->width();
+}
+
+QStringList MessageLabel::lines() const
+{
+    const_cast<MessageLabel*>(this)->updateScrollBar();
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layOut(layouts, textWidth());
+    QStringList shown;
+    for (const auto& layout : layouts) {
+        const QString laid = layout->text();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            shown << laid.mid(line.textStart(), line.textLength()).remove(QChar(0x200B));
+        }
+    }
+    return shown;
+}
+
+void MessageLabel::updateScrollBar()
+{
+    const QRect area = contentsRect();
+    m_laidOutText = text();
+    m_laidOutSize = size();
+    const bool overflow = textHeightFor(area.width()) > area.height();
+    m_scroll->setVisible(overflow);
+    if (!overflow) {
+        m_scroll->setValue(0);
+        return;
+    }
+    const int barWidth = m_scroll->sizeHint().width();
+    m_scroll->setGeometry(area.right() + 1 - barWidth, area.top(), barWidth, area.height());
+    const int total = textHeightFor(area.width() - barWidth);
+    m_scroll->setRange(0, std::max(0, total - area.height()));
+    m_scroll->setPageStep(area.height());
+    m_scroll->setSingleStep(QFontMetrics(font()).lineSpacing());
+}
+
+void MessageLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    updateScrollBar();
+}
+
+bool MessageLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::FontChange)
+        updateScrollBar();
+    return QLabel::event(event);
+}
+
+void MessageLabel::wheelEvent(QWheelEvent* event)
+{
+    if (m_scroll->isVisible())
+        QCoreApplication::sendEvent(m_scroll, event);
+    else
+        QLabel::wheelEvent(event);
+}
+
+void MessageLabel::paintEvent(QPaintEvent*)
+{
+    // setText is not virtual: a new text is noticed when it is painted.
+    if (text() != m_laidOutText || size() != m_laidOutSize)
+        updateScrollBar();
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layOut(layouts, textWidth());
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QRect area = contentsRect();
+    painter.setClipRect(area);
+    const QPointF origin(area.left(), area.top() - (m_scroll->isVisible() ? m_scroll->value() : 0));
+    for (const auto& layout : layouts)
+        layout->draw(&painter, origin);
 }
 
 VelmoraDialog::VelmoraDialog(Qt::WindowFlags flags) : QDialog(nullptr, flags) {}
@@ -161,6 +332,7 @@ void VelmoraDialog::FirstDisplay()
         return;
     m_displayed = true;
     LayOut();
+    FitText();
 }
 
 void VelmoraDialog::resizeEvent(QResizeEvent* event)
@@ -183,7 +355,7 @@ bool VelmoraDialog::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // A key in a combo box's open list belongs to that list.
-        if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(event)))
+        if (widget && widget->window() == this && handleKey(static_cast<QKeyEvent*>(event), widget))
             return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -191,18 +363,60 @@ bool VelmoraDialog::eventFilter(QObject* watched, QEvent* event)
 
 void VelmoraDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (!handleKey(event))
+    if (!handleKey(event, focusWidget()))
         QDialog::keyPressEvent(event);
 }
 
-bool VelmoraDialog::handleKey(QKeyEvent* event)
+QList<ImageBox*> VelmoraDialog::focusButtons() const
+{
+    QList<ImageBox*> buttons;
+    for (ImageBox* box : findChildren<ImageBox*>(Qt::FindDirectChildrenOnly)) {
+        if (box->isVisibleTo(this) && box->isEnabled() && (box->focusPolicy() & Qt::TabFocus))
+            buttons << box;
+    }
+    return buttons;
+}
+
+void VelmoraDialog::moveButtonFocus(ImageBox* from, int step)
+{
+    const QList<ImageBox*> buttons = focusButtons();
+    const qsizetype at = buttons.indexOf(from);
+    if (at < 0 || buttons.size() < 2)
+        return;
+    buttons[(at + step + buttons.size()) % buttons.size()]->setFocus(Qt::TabFocusReason);
+    // An inactive window gets no focus events: the marks are redrawn here.
+    for (ImageBox* box : buttons)
+        box->update();
+}
+
+bool VelmoraDialog::handleKey(QKeyEvent* event, QWidget* receiver)
 {
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
+    // The picture button the key went to, if it went to one.
+    auto* button = qobject_cast<ImageBox*>(receiver);
+    if (button && !focusButtons().contains(button))
+        button = nullptr;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        EnterPressed();
+        if (button)
+            button->press();
+        else
+            EnterPressed();
+        return true;
+    case Qt::Key_Space:
+        if (!button)
+            return false;
+        button->press();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (!button)
+            return false;
+        moveButtonFocus(button, event->key() == Qt::Key_Left || event->key() == Qt::Key_Up ? -1 : 1);
         return true;
     case Qt::Key_Escape:
         EscapePressed();
@@ -210,6 +424,23 @@ bool VelmoraDialog::handleKey(QKeyEvent* event)
     default:
         return false;
     }
+}
+
+bool VelmoraDialog::GrowToFit(MessageLabel* label)
+{
+    const QRect area = label->contentsRect();
+    const int missing = label->textHeightFor(area.width()) - area.height();
+    if (missing <= 0)
+        return false;
+    int grown = height() + missing;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        grown = std::min(grown, screen->availableGeometry().height());
+    if (grown <= height())
+        return false;
+    Twips::resize(this, Twips::width(this), Twips::fromPixels(grown));
+    LayOut();
+    CentreOnScreen();
+    return true;
 }
 
 void VelmoraDialog::CentreOnScreen()

@@ -2,6 +2,8 @@
 // Small controls the textured dialogs are made of.
 #include <QDialog>
 #include <QLabel>
+#include <memory>
+#include <vector>
 
 #include "platform/Trim.h"
 
@@ -12,6 +14,8 @@ class QKeyEvent;
 QFont DialogFont(double pointSize);
 
 // An image control: shows a picture at its own size and raises Click and DblClick.
+// The dialogs' picture buttons are image controls: they take the keyboard focus
+// (Tab, arrows) and show it with a dotted frame inside the picture.
 class ImageBox : public QLabel
 {
     Q_OBJECT
@@ -19,6 +23,8 @@ class ImageBox : public QLabel
 public:
     explicit ImageBox(QWidget* parent = nullptr);
     void setPicture(const QPixmap& picture);
+    // Pressed from the keyboard: the same as a click.
+    void press() { emit Click(); }
 
 signals:
     void Click();
@@ -28,6 +34,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_pressed = false;
@@ -51,9 +58,51 @@ private:
 // A label in the dialogs' text style: plain text, transparent, top-left, word-wrapped.
 QLabel* MakeDialogLabel(QWidget* parent, double pointSize, const QColor& colour);
 
+class QScrollBar;
+class QTextLayout;
+
+// The text of a message or question window, in the dialogs' text style. It
+// wraps at blanks and also after each "\" or "/", so a path breaks at its
+// separators; a run too long for a line breaks anywhere. Text taller than the
+// label scrolls, with a scroll bar at its right.
+class MessageLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    MessageLabel(QWidget* parent, double pointSize, const QColor& colour);
+
+    // Height in pixels the whole text needs at the given width.
+    int textHeightFor(int width) const;
+    // The lines as they are shown, without their line ends.
+    QStringList lines() const;
+    // The width the text is laid out at: the label's less any scroll bar.
+    int textWidth() const;
+    QScrollBar* scrollBar() const { return m_scroll; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return textHeightFor(width); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // One layout per paragraph, laid out at width; returns the total height.
+    int layOut(std::vector<std::unique_ptr<QTextLayout>>& layouts, int width) const;
+    void updateScrollBar();
+
+    QScrollBar* m_scroll = nullptr;
+    QString m_laidOutText;
+    QSize m_laidOutSize;
+};
+
 // Common ground of the dialogs: a load step run once, before the first show,
-// and the keys users expect (Enter presses the green button, Escape the red one
-// or closes the window).
+// and the keys users expect: Tab and the arrow keys move between the picture
+// buttons, Space and Enter press the one that has the focus (Enter elsewhere
+// presses the green one), Escape answers with the red one or closes the window.
 class VelmoraDialog : public QDialog
 {
     Q_OBJECT
@@ -80,6 +129,8 @@ protected:
     virtual void EnterPressed() = 0;
     // Escape closes the window unless a dialog says otherwise.
     virtual void EscapePressed() { close(); }
+    // Makes the window fit its text when it is first displayed.
+    virtual void FitText() {}
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -89,9 +140,16 @@ protected:
 
     // Where a freshly loaded window stands: the middle of the screen.
     void CentreOnScreen();
+    // Grows the window's height until the label holds all of its text, up to
+    // the screen's height (the label scrolls beyond that); centred again if it
+    // grew. True when it grew.
+    bool GrowToFit(MessageLabel* label);
 
 private:
-    bool handleKey(QKeyEvent* event);
+    bool handleKey(QKeyEvent* event, QWidget* receiver);
+    // The picture buttons that take the focus, in their order.
+    QList<ImageBox*> focusButtons() const;
+    void moveButtonFocus(ImageBox* from, int step);
 
     void FirstDisplay();
 

@@ -28,7 +28,7 @@ void ShowMessage(const QString& message, int widthTwips, int heightTwips)
 }
 
 bool AskYesNo(const QString& message, int myWidth, int myHeight, const QString& yesTooltip,
-              const QString& noTooltip)
+              const QString& noTooltip, YesAnswer yes)
 {
     frmYesNo question;
     question.setMessage(message);
@@ -36,6 +36,7 @@ bool AskYesNo(const QString& message, int myWidth, int myHeight, const QString& 
     question.setMyHeight(toInteger(myHeight));
     question.setYesTooltip(yesTooltip);
     question.setNoTooltip(noTooltip);
+    question.setYesDeletes(yes == YesAnswer::Deletes);
     question.ShowModal();
     return question.Yes();
 }

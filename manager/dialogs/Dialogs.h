@@ -7,10 +7,15 @@
 // The message window; a width or height of 0 keeps the design size (3930 x 1755).
 void ShowMessage(const QString& message, int widthTwips = 0, int heightTwips = 0);
 
+// What Yes does. A question whose Yes deletes something that is not backed up
+// gives the focus to No first, so a stray Enter deletes nothing.
+enum class YesAnswer { Keeps, Deletes };
+
 // The question window; true only when the user pressed the green Yes button.
 // myWidth is used above 3930 and myHeight above 1155; empty tooltips show none.
 bool AskYesNo(const QString& message, int myWidth = 0, int myHeight = 0,
-              const QString& yesTooltip = QString(), const QString& noTooltip = QString());
+              const QString& yesTooltip = QString(), const QString& noTooltip = QString(),
+              YesAnswer yes = YesAnswer::Keeps);
 
 // The team chooser; the text of its list when it closed (any text, a blank included).
 QString ChooseTeam();

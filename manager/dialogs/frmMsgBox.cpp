@@ -10,7 +10,7 @@ frmMsgBox::frmMsgBox() : VelmoraDialog(Qt::Dialog | Qt::FramelessWindowHint)
     Twips::resize(this, 3930, 1755);
 
     // The text comes first among the labels: it is what a window's first label says.
-    lbl[0] = MakeDialogLabel(this, 12, Qt::white);
+    lbl[0] = new MessageLabel(this, 12, Qt::white);
     Twips::setGeometry(lbl[0], 240, 240, 3375, 900);
 
     pic[0] = new QLabel(this);
@@ -40,6 +40,7 @@ void frmMsgBox::Form_Load()
         PaintBackground(this, pic[0]);
         img[0]->setPicture(LoadResPicture(101));
         img[0]->setCursor(HandCursor());
+        img[0]->setFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -16,7 +16,7 @@ public:
     void setMessage(const QString& strMessage);
     QString Message() const { return m_message; }
 
-    std::array<QLabel*, 1> lbl{};
+    std::array<MessageLabel*, 1> lbl{};
     std::array<ImageBox*, 1> img{};
     std::array<QLabel*, 1> pic{};
     ShapeOutline* shp = nullptr;
@@ -25,6 +25,7 @@ protected:
     void Form_Load() override;
     void Form_Resize() override;
     void EnterPressed() override { img_Click(0); }
+    void FitText() override { GrowToFit(lbl[0]); }
 
 private:
     void img_Click(int index);

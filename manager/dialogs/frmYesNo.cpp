@@ -14,7 +14,7 @@ frmYesNo::frmYesNo() : VelmoraDialog(Qt::Dialog | Qt::FramelessWindowHint)
     Twips::resize(this, 3930, 1410);
 
     // The text comes first among the labels: it is what a window's first label says.
-    lbl[0] = MakeDialogLabel(this, 12, Qt::white);
+    lbl[0] = new MessageLabel(this, 12, Qt::white);
     Twips::setGeometry(lbl[0], 240, 240, 3420, 555);
 
     pic[0] = new QLabel(this);
@@ -64,6 +64,11 @@ void frmYesNo::setNoTooltip(const QString& sValue)
     m_noTooltip = sValue;
 }
 
+void frmYesNo::setYesDeletes(bool bValue)
+{
+    m_yesDeletes = bValue;
+}
+
 void frmYesNo::Form_Load()
 {
     CentreOnScreen();
@@ -80,6 +85,7 @@ void frmYesNo::Form_Load()
         img[1]->setPicture(LoadResPicture(103));
         img[1]->setCursor(HandCursor());
         img[1]->setToolTip(m_noTooltip);
+        img[m_yesDeletes ? 1 : 0]->setFocus(Qt::OtherFocusReason);
         // The question needs the normal pointer; the busy one comes back at unload.
         m_wasBusy = BusyPointer::isBusy();
         BusyPointer::set(false);
@@ -94,6 +100,13 @@ void frmYesNo::Form_Resize()
     Attempt([&] { Twips::setGeometry(shp, 0, 0, w, h); });
     Attempt([&] { Twips::move(img[0], w - 2250, h - 435); });
     Attempt([&] { Twips::move(img[1], w - 1170, Twips::top(img[0])); });
+}
+
+void frmYesNo::FitText()
+{
+    // The texture was painted for the size at load; a grown window needs it again.
+    if (GrowToFit(lbl[0]))
+        Attempt([&] { PaintBackground(this, pic[0]); });
 }
 
 void frmYesNo::img_Click(int index)

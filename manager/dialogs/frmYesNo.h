@@ -19,10 +19,13 @@ public:
     void setMyHeight(qint16 iValue);             // used only above 1155
     void setYesTooltip(const QString& sValue);   // stored unchanged
     void setNoTooltip(const QString& sValue);
+    // Yes deletes something that is not backed up: the red No button has the
+    // focus first, so a stray Enter answers No.
+    void setYesDeletes(bool bValue);
     // True only after the green button was clicked.
     bool Yes() const { return m_yes; }
 
-    std::array<QLabel*, 1> lbl{};
+    std::array<MessageLabel*, 1> lbl{};
     std::array<ImageBox*, 2> img{};
     std::array<QLabel*, 1> pic{};
     ShapeOutline* shp = nullptr;
@@ -32,6 +35,7 @@ protected:
     void Form_Resize() override;
     void EnterPressed() override { img_Click(0); }
     void EscapePressed() override { img_Click(1); }
+    void FitText() override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -43,6 +47,7 @@ private:
     qint16 m_myHeight = 0;
     QString m_yesTooltip;
     QString m_noTooltip;
+    bool m_yesDeletes = false;
     bool m_yes = false;
     bool m_wasBusy = false;
     bool m_unloaded = false;

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
@@ -121,10 +123,91 @@ void removeTree(const QString& host)
         fail(ec, VbErr::PathNotFound, host);
 }
 
-// Copies the tree under hostSource into hostTarget. A fresh target is ours
-// alone, so its files need no write-beside step of their own. The walk reads
-// each entry's type from the listing and each file's size with one stat, so a
-// tree of small files costs little beyond the copying itself.
+// Copies one file of a folder copy as it is: its bytes, its permissions (a
+// read-only file stays read-only) and its modification time.
+void copyFileKeepingMode(const fs::path& source, const fs::path& target, const struct stat& st)
+{
+    std::error_code ec;
+    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::error_code ignored;
+        const bool sourceThere = fs::exists(source, ignored);
+        fail(ec, VbErr::PathNotFound, QFile::decodeName((sourceThere ? target : source).c_str()));
+    }
+    if (::chmod(target.c_str(), st.st_mode & 07777) != 0)
+        failErrno(VbErr::PathNotFound, QFile::decodeName(target.c_str()));
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::utimensat(AT_FDCWD, target.c_str(), times, 0) != 0)
+        failErrno(VbErr::PathNotFound, QFile::decodeName(target.c_str()));
+}
+
+// The same, into a sibling first and renamed over the target, for a target
+// that exists already.
+void copyFileKeepingModeAtomic(const fs::path& source, const fs::path& target, const struct stat& st)
+{
+    const QString hostTarget = QFile::decodeName(target.c_str());
+    AtomicFile::removeLeftovers(parentOf(hostTarget));
+    const QString temp = AtomicFile::tempPathFor(hostTarget);
+    const AtomicFile::TempInUse inUse(temp);
+    try {
+        copyFileKeepingMode(source, toStd(temp), st);
+    } catch (VbError& e) {
+        std::error_code ignored;
+        fs::remove(toStd(temp), ignored);
+        if (e.path() == temp)
+            e.setPath(hostTarget); // the temporary is ours; the user knows the target
+        throw;
+    }
+    AtomicFile::commit(temp, hostTarget);
+}
+
+// Whether a symbolic link in the tree under root can be recreated as it is in
+// a copy: a relative link whose target stays inside the tree.
+bool linkStaysInside(const fs::path& link, const fs::path& root)
+{
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(link, ec);
+    if (ec || target.empty() || target.is_absolute())
+        return false;
+    const fs::path base = root.lexically_normal();
+    const fs::path lexical = (link.parent_path() / target).lexically_normal();
+    const fs::path relative = lexical.lexically_relative(base);
+    if (relative.empty() || *relative.begin() == "..")
+        return false;
+    // Through other links on the way it must stay inside too.
+    const fs::path real = fs::weakly_canonical(link.parent_path() / target, ec);
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec)
+        return false;
+    const fs::path realRelative = real.lexically_relative(realRoot);
+    return !realRelative.empty() && *realRelative.begin() != "..";
+}
+
+// The first symbolic link under the host folder that a copy could not
+// recreate as it is; empty when there is none.
+QString firstForeignLink(const QString& hostRoot)
+{
+    const fs::path root = toStd(hostRoot);
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, ec);
+    if (ec)
+        fail(ec, VbErr::PathNotFound, hostRoot);
+    for (const fs::recursive_directory_iterator end; it != end;) {
+        if (it->is_symlink(ec) && !linkStaysInside(it->path(), root))
+            return QFile::decodeName(it->path().c_str());
+        it.increment(ec);
+        if (ec)
+            fail(ec, VbErr::PathNotFound, hostRoot);
+    }
+    return QString();
+}
+
+// Copies the tree under hostSource into hostTarget: each file with its
+// permissions and modification time, each folder with its modification time,
+// and each link inside the tree as the same relative link. A fresh target is
+// ours alone, so its files need no write-beside step of their own. The walk
+// reads each entry's type from the listing and each file's size with one
+// stat, so a tree of small files costs little beyond the copying itself.
 void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, bool overwrite,
               const FileSystem::Progress& progress)
 {
@@ -134,6 +217,7 @@ void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, 
     const std::size_t prefix = sourceText.size() + (sourceText.ends_with('/') ? 0 : 1);
     qint64 files = 0;
     qint64 bytes = 0;
+    std::vector<std::pair<fs::path, struct timespec>> folderTimes;
     std::error_code ec;
     fs::create_directories(target, ec);
     if (ec)
@@ -144,25 +228,44 @@ void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, 
     for (const fs::recursive_directory_iterator end; it != end;) {
         const fs::path& from = it->path();
         const fs::path to = target / from.native().substr(prefix);
-        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+        const QString fromHost = QFile::decodeName(from.c_str());
+        const QString toHost = QFile::decodeName(to.c_str());
+        struct stat st {};
+        if (::lstat(from.c_str(), &st) != 0)
+            failErrno(VbErr::PathNotFound, fromHost);
+        if (S_ISLNK(st.st_mode)) {
+            if (!linkStaysInside(from, source))
+                throw VbError::onPath(VbErr::BadFileName, fromHost);
+            const fs::path link = fs::read_symlink(from, ec);
+            if (ec)
+                fail(ec, VbErr::PathNotFound, fromHost);
+            if (!fresh && fs::is_symlink(fs::symlink_status(to, ec))) {
+                if (!overwrite)
+                    throw VbError::onPath(VbErr::FileExists, toHost);
+                fs::remove(to, ec);
+            }
+            fs::create_symlink(link, to, ec);
+            if (ec)
+                fail(ec, VbErr::PathNotFound, toHost);
+            ++files;
+            if (progress)
+                progress(files, bytes);
+        } else if (S_ISDIR(st.st_mode)) {
             fs::create_directories(to, ec);
             if (ec)
-                fail(ec, VbErr::PathNotFound, QFile::decodeName(to.c_str()));
+                fail(ec, VbErr::PathNotFound, toHost);
+            folderTimes.emplace_back(to, st.st_mtim);
         } else {
-            struct stat st {};
-            if (::stat(from.c_str(), &st) != 0) // a link to nowhere fails here
-                failErrno(VbErr::PathNotFound, QFile::decodeName(from.c_str()));
             if (fresh) {
-                copyFilePlain(from, to, st.st_mode);
+                copyFileKeepingMode(from, to, st);
             } else {
-                const QString toHost = QFile::decodeName(to.c_str());
                 if (QFileInfo::exists(toHost)) {
                     if (!overwrite)
                         throw VbError::onPath(VbErr::FileExists, toHost);
                     if (readOnly(toHost))
                         throw VbError::onPath(VbErr::PermissionDenied, toHost);
                 }
-                copyFileAtomic(QFile::decodeName(from.c_str()), toHost);
+                copyFileKeepingModeAtomic(from, to, st);
             }
             ++files;
             bytes += st.st_size;
@@ -172,6 +275,16 @@ void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, 
         it.increment(ec);
         if (ec)
             fail(ec, VbErr::PathNotFound, hostSource);
+    }
+    // Folder times last, deepest first: writing into a folder changes its time.
+    for (auto folder = folderTimes.rbegin(); folder != folderTimes.rend(); ++folder) {
+        const struct timespec times[2] = {folder->second, folder->second};
+        ::utimensat(AT_FDCWD, folder->first.c_str(), times, 0);
+    }
+    struct stat rootStat {};
+    if (::stat(source.c_str(), &rootStat) == 0) {
+        const struct timespec times[2] = {rootStat.st_atim, rootStat.st_mtim};
+        ::utimensat(AT_FDCWD, target.c_str(), times, 0);
     }
 }
 
@@ -562,6 +675,9 @@ void FileSystem::CopyFolder(const QString& source, const QString& target, bool o
     if (QFileInfo(dst).isFile())
         throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
 
+    const QString link = firstForeignLink(src.host);
+    if (!link.isEmpty()) // refused before anything is written
+        throw VbError::onPath(VbErr::BadFileName, windowsPath(link));
     // A new target arrives whole: the tree is copied beside it and renamed into
     // place, so a failed copy leaves no half folder behind.
     const bool fresh = !QFileInfo::exists(dst);
@@ -630,10 +746,50 @@ void FileSystem::MoveFolder(const QString& source, const QString& target, const 
     }
     if (ec.value() != EXDEV)
         throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), source);
-    // Another file system: copy the whole tree, and only then delete the source.
-    // The target is new, so the copy arrives whole or not at all.
-    CopyFolder(windowsPath(src.host), windowsPath(dst), false, progress);
-    mapped(*this, [&] { removeTree(src.host); });
+    // Another file system. The folder steps aside first, so that its own name
+    // never holds a half-removed tree; then the whole tree is copied (a new
+    // target arrives whole or not at all), and only then the source removed.
+    const QString aside = joinHost(parentOf(src.host), MovingAsideName(QFileInfo(src.host).fileName()));
+    if (QFileInfo::exists(aside))
+        throw VbError::onPath(VbErr::FileExists, windowsPath(aside));
+    fs::rename(toStd(src.host), toStd(aside), ec);
+    if (ec)
+        throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), source);
+    AtomicFile::syncFolder(parentOf(src.host));
+    try {
+        CopyFolder(windowsPath(aside), windowsPath(dst), false, progress);
+    } catch (...) {
+        std::error_code ignored;
+        fs::rename(toStd(aside), toStd(src.host), ignored);
+        throw;
+    }
+    mapped(*this, [&] { removeTree(aside); });
+    AtomicFile::syncFolder(parentOf(src.host));
+}
+
+QString FileSystem::MovingAsideName(const QString& folderName)
+{
+    return folderName + QStringLiteral(".velmora-moving");
+}
+
+bool FileSystem::SameVolume(const QString& a, const QString& b) const
+{
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(hostPath(a)).constData(), &first) != 0)
+        throw VbError::onPath(VbErr::PathNotFound, a);
+    if (::stat(QFile::encodeName(hostPath(b)).constData(), &second) != 0)
+        throw VbError::onPath(VbErr::PathNotFound, b);
+    return first.st_dev == second.st_dev;
+}
+
+QString FileSystem::LinkNotCopied(const QString& folder) const
+{
+    const Resolved r = resolve(folder);
+    if (!r.exists || !QFileInfo(r.host).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, folder);
+    const QString link = mapped(*this, [&] { return firstForeignLink(r.host); });
+    return link.isEmpty() ? QString() : windowsPath(link);
 }
 
 void FileSystem::DeleteFolder(const QString& path, bool force) const

@@ -86,9 +86,24 @@ public:
     void CreateFolder(const QString& path) const;
     void CopyFolder(const QString& source, const QString& target, bool overwrite = true,
                     const Progress& progress = {}) const;
+    // Within a drive a rename; across drives the folder steps aside
+    // (MovingAsideName), is copied whole, and only then removed.
     void MoveFolder(const QString& source, const QString& target,
                     const Progress& progress = {}) const;
     void DeleteFolder(const QString& path, bool force = false) const;
+    // A folder copy keeps each file's permissions and modification time, and
+    // recreates a relative symbolic link whose target lies inside the folder
+    // as the same link. Any other link cannot be copied: this gives the first
+    // such link under the folder (Windows form), or an empty text. A copy
+    // refuses such a folder before it writes anything.
+    QString LinkNotCopied(const QString& folder) const; // throws 76
+    // Whether two existing paths lie on one file system, so that a move
+    // between them is a rename.
+    bool SameVolume(const QString& a, const QString& b) const; // throws 76
+    // A folder moved to another drive first steps aside under this name
+    // beside itself, so its old name is free only once it is away, and what
+    // is left after an interruption is easy to find.
+    static QString MovingAsideName(const QString& folderName);
 
 private:
     struct Resolved

@@ -155,4 +155,79 @@ TEST_F(CarFolderPageTest, InvalidSourceMessageIsSized4000By1500)
     EXPECT_TRUE(h.game.exists(QStringLiteral("C:\\sierra\\gpl\\cars\\cars67\\lotus")));
 }
 
+// Keys as a person types them: each goes to the control that has the focus.
+void Type(QDialog& dialog, const QList<Qt::Key>& keys)
+{
+    for (const Qt::Key key : keys)
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, key);
+}
+
+// The questions whose Yes deletes a folder for good: a stray Enter answers No
+// there, and Yes takes a deliberate move to the green button first.
+TEST_F(CarFolderPageTest, DeletingQuestionsAnswerNoOnEnter)
+{
+    const QString carSet = QStringLiteral("C:\\sierra\\gpl\\cars\\cars67\\set.txt");
+    const struct
+    {
+        const char* what;
+        bool deleteVariant;
+        QList<Qt::Key> keys;
+        bool deletes;
+    } cases[] = {
+        {"delete, Enter", true, {Qt::Key_Return}, false},
+        {"delete, Space", true, {Qt::Key_Space}, false},
+        {"delete, Tab then Enter", true, {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"delete, Left then Space", true, {Qt::Key_Left, Qt::Key_Space}, true},
+        {"delete, Tab twice then Enter", true, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}, false},
+        {"overwrite, Enter", false, {Qt::Key_Return}, false},
+        {"overwrite, Tab then Enter", false, {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"overwrite, Right then Enter", false, {Qt::Key_Right, Qt::Key_Return}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowHarness harness;
+        const auto carSetFile = [&](const QString& folder, const QByteArray& marker) {
+            for (const TeamRow& row : TeamTable)
+                harness.game.writeFile(folder + QLatin1Char('\\') + row.folder() + QStringLiteral("\\x.dat"), "x");
+            harness.game.writeFile(folder + QStringLiteral("\\set.txt"), marker);
+        };
+        carSetFile(QStringLiteral("D:\\sets\\new"), "new set");
+        carSetFile(QStringLiteral("D:\\archive\\old67"), "kept set");
+        harness.game.writeFile(carSet, "current set");
+        frmVLM& f = harness.load();
+        f.drv[1]->setDrive(QStringLiteral("d"));
+        f.dir[1]->setPath(QStringLiteral("D:\\sets\\new"));
+        f.drv[2]->setDrive(QStringLiteral("d"));
+        f.dir[2]->setPath(QStringLiteral("D:\\archive"));
+        f.txt[0]->setPlainText(QStringLiteral("old67"));
+        f.chk[0]->setChecked(c.deleteVariant);
+        const QByteArray before = harness.game.readFile(carSet);
+
+        QStringList asked;
+        ModalRecorder recorder([&](QDialog& dialog) {
+            auto& question = dynamic_cast<frmYesNo&>(dialog);
+            asked << question.lbl[0]->text();
+            question.show();
+            // The first question of the rename variant deletes nothing: Enter is Yes there.
+            const bool overwrite = question.lbl[0]->text().startsWith(QStringLiteral("The folder"));
+            if (!c.deleteVariant && !overwrite)
+                Type(question, {Qt::Key_Return});
+            else
+                Type(question, c.keys);
+            return question.result();
+        });
+        f.cmd[0]->click();
+
+        ASSERT_EQ(asked.size(), c.deleteVariant ? 1 : 2);
+        if (c.deleteVariant) {
+            // Deleted, and the new set copied in its place; or nothing changed.
+            EXPECT_EQ(harness.game.readFile(carSet), c.deletes ? QByteArray("new set") : before);
+        } else {
+            EXPECT_EQ(harness.game.readFile(QStringLiteral("D:\\archive\\old67\\set.txt")),
+                      c.deletes ? before : QByteArray("kept set"));
+            EXPECT_EQ(harness.game.readFile(carSet), c.deletes ? QByteArray("new set") : before);
+        }
+    }
+}
+
 } // namespace

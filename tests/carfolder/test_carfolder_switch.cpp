@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +33,7 @@ struct Shown
     QString text;
     int width;
     int height;
+    bool deletes = false;
 };
 
 class FakePrompts : public CarFolderPrompts
@@ -47,9 +50,9 @@ public:
     std::function<void(const QString& caption)> onProgress;
 
     void Message(const QString& text, int w, int h) override { messages.append({text, w, h}); }
-    bool Question(const QString& text, int w, int h) override
+    bool Question(const QString& text, int w, int h, bool deletes) override
     {
-        questions.append({text, w, h});
+        questions.append({text, w, h, deletes});
         return answer(text);
     }
     void ErrorReport(const VbError& error) override { errors.append(error.number()); }
@@ -227,6 +230,8 @@ TEST_F(CarFolderSwitchTest, QuestionTextsAreJoinedExactlyAsWritten)
         EXPECT_EQ(prompts.questions[0].text, QString::fromLatin1(k.text));
         EXPECT_EQ(prompts.questions[0].width, 5300);
         EXPECT_EQ(prompts.questions[0].height, 3200);
+        // Only the delete variant's Yes deletes the car folder for good.
+        EXPECT_EQ(prompts.questions[0].deletes, k.deleteVariant);
         EXPECT_EQ(everything(), before) << "answering No changes nothing";
     }
 }
@@ -289,6 +294,7 @@ TEST_F(CarFolderSwitchTest, ExistingDestinationAsksAgain)
                              "(which will overwrite this folder with the current GPL Car Folder)?"));
     EXPECT_EQ(prompts.questions[1].width, 5300);
     EXPECT_EQ(prompts.questions[1].height, 3200);
+    EXPECT_TRUE(prompts.questions[1].deletes);
     EXPECT_EQ(everything(), before);
 
     // Yes: the old folder there goes, the current car folder takes its place.
@@ -393,7 +399,8 @@ TEST_F(CarFolderSwitchTest, WhenPuttingBackFailsTheReportSaysWhereTheFolderIs)
                        "back. It is now at D:\\archive\\old67. The game has no car folder until it is moved back to "
                        "C:\\sierra\\gpl\\cars\\cars67. (error 58: ")))
         << prompts.messages[0].text.toStdString();
-    EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")}) << "only the blocking file";
+    // The blocking file, and the record that tells the next Save and start where the old folder is.
+    EXPECT_EQ(strays(), (QStringList{QStringLiteral("carfolderswitch.zarv"), QStringLiteral("cars67")}));
 }
 
 TEST_F(CarFolderSwitchTest, DeleteVariantReportsWhatIsLeftWhenTheCopyFails)
@@ -443,6 +450,12 @@ TEST_F(CarFolderSwitchTest, UnsafeChoicesAreRefusedBeforeAnyChange)
         {"target holds the car folder", false, "D:\\sets\\new", "C:\\sierra", "gpl",
          "The new name and destination lead to the current GPL car folder itself or to a folder that holds it - "
          "Please choose another name or destination."},
+        {"destination inside the source", false, "D:\\sets\\new", "D:\\sets\\new\\lotus", "old67",
+         "The destination lies inside the selected new folder, so the current GPL car folder would end up inside "
+         "the new one - Please choose another destination."},
+        {"destination is the source", false, "D:\\sets\\new", "D:\\Sets\\New", "old67",
+         "The destination lies inside the selected new folder, so the current GPL car folder would end up inside "
+         "the new one - Please choose another destination."},
         {"overwriting would delete the source", false, "D:\\archive\\old67\\set", "D:\\archive", "old67",
          "The selected new folder lies inside the folder D:\\archive\\old67, which would be overwritten - Please "
          "choose another name or destination."},
@@ -476,6 +489,140 @@ TEST_F(CarFolderSwitchTest, NamesThatAreNoFolderNamesAreRefusedBeforeAnyChange)
         EXPECT_TRUE(prompts.questions.isEmpty());
         EXPECT_EQ(everything(), before);
     }
+}
+
+// Mode and modification time of a file, as stat gives them.
+struct Kept
+{
+    mode_t mode;
+    qint64 mtime;
+    bool operator==(const Kept&) const = default;
+};
+
+Kept keptOf(const QString& hostPath)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(hostPath).constData(), &st), 0) << hostPath.toStdString();
+    return {mode_t(st.st_mode & 07777), qint64(st.st_mtim.tv_sec)};
+}
+
+void makeOld(const QString& hostPath, mode_t mode)
+{
+    const struct timespec times[2] = {{978307200, 0}, {978307200, 0}}; // 1 January 2001
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(hostPath).constData(), times, 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(hostPath).constData(), mode), 0);
+}
+
+TEST_F(CarFolderSwitchTest, CopyKeepsReadOnlyFlagsAndTimes)
+{
+    const QString lotus = game.host(QStringLiteral("D:\\sets\\new\\lotus\\lotus.dat"));
+    const QString set = game.host(QStringLiteral("D:\\sets\\new\\set.txt"));
+    makeOld(lotus, 0444);
+    makeOld(set, 0640);
+    const Kept lotusWas = keptOf(lotus);
+    const Kept setWas = keptOf(set);
+    ASSERT_EQ(lotusWas.mode, mode_t(0444));
+
+    EXPECT_EQ(save(renameChoices(QStringLiteral("old67"), false)), Outcome::Done);
+    EXPECT_EQ(keptOf(game.host(kCars + QStringLiteral("\\lotus\\lotus.dat"))), lotusWas);
+    EXPECT_EQ(keptOf(game.host(kCars + QStringLiteral("\\set.txt"))), setWas);
+}
+
+// A relative link whose target stays inside the set comes across as the same link.
+void expectSameLinks(const QString& cars)
+{
+    char target[64] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(cars + QStringLiteral("/lotus49")).constData(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "lotus");
+    char fileTarget[64] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(cars + QStringLiteral("/brm/set-link.txt")).constData(), fileTarget,
+                         sizeof fileTarget - 1), 0);
+    EXPECT_STREQ(fileTarget, "../set.txt");
+    EXPECT_TRUE(QFileInfo::exists(cars + QStringLiteral("/lotus49/lotus.dat")));
+}
+
+void addInsideLinks(const QString& hostSet)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("lotus"), hostSet + QStringLiteral("/lotus49"))); // a folder
+    ASSERT_TRUE(QFile::link(QStringLiteral("../set.txt"), hostSet + QStringLiteral("/brm/set-link.txt")));
+}
+
+TEST_F(CarFolderSwitchTest, LinksInsideTheSetAreCopiedAsTheSameLinks)
+{
+    addInsideLinks(game.host(QStringLiteral("D:\\sets\\new")));
+    EXPECT_EQ(save(renameChoices(QStringLiteral("old67"), false)), Outcome::Done);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    expectSameLinks(game.host(kCars));
+}
+
+TEST_F(CarFolderSwitchTest, LinksLeadingOutOfTheSetAreRefusedByName)
+{
+    const QString set = game.host(QStringLiteral("D:\\sets\\new"));
+    const struct
+    {
+        const char* what;
+        const char* where;
+        QString target;
+    } cases[] = {
+        {"relative, out of the set", "/ferrari/shared", QStringLiteral("../../common")},
+        {"full path", "/eagle/engine.3do", game.host(QStringLiteral("D:\\common\\engine.3do"))},
+    };
+    game.writeFile(QStringLiteral("D:\\common\\engine.3do"), "shared");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts = FakePrompts();
+        const QString link = set + QString::fromLatin1(c.where);
+        ASSERT_TRUE(QFile::link(c.target, link));
+        const CarFolderChoices choices = renameChoices();
+        const auto before = everything();
+        EXPECT_EQ(save(choices), Outcome::Refused);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        const QString named = QStringLiteral("D:\\sets\\new") + QString::fromLatin1(c.where).replace('/', '\\');
+        EXPECT_TRUE(prompts.messages[0].text.contains(named)) << prompts.messages[0].text.toStdString();
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(everything(), before);
+        QFile::remove(link);
+    }
+}
+
+// A switch cut short leaves the game without its car folder. The next Save
+// must not switch again (a repeated switch with the same name would overwrite
+// the only copy of the old set); it says where the old folder is.
+TEST_F(CarFolderSwitchTest, AfterAnInterruptedSwitchTheNextSaveRefusesAndSaysWhere)
+{
+    const auto oldTree = snapshot(game.host(kCars));
+    const QString blocker = game.host(kCars);
+    prompts.onProgress = [&](const QString& caption) {
+        if (caption.startsWith(QStringLiteral("Copying")) && !QFileInfo::exists(blocker)) {
+            QFile file(blocker);
+            file.open(QIODevice::WriteOnly);
+        }
+    };
+    ASSERT_EQ(save(renameChoices()), Outcome::Failed);
+    QFile::remove(blocker); // the game has no car folder now
+    const FileSystem fs;
+    EXPECT_TRUE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+
+    for (const bool deleteVariant : {false, true}) {
+        SCOPED_TRACE(deleteVariant ? "delete" : "same name again");
+        prompts = FakePrompts();
+        const auto before = everything();
+        EXPECT_EQ(save(deleteVariant ? deleteChoices() : renameChoices()), Outcome::Refused);
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("is missing"))) << prompts.messages[0].text.toStdString();
+        EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("\r\nD:\\archive\\old67\r\n")));
+        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree) << "the only copy";
+    }
+
+    // Without any record, a missing car folder is refused all the same.
+    QFile::remove(game.host(kGpl + QStringLiteral("\\cars\\carfolderswitch.zarv")));
+    prompts = FakePrompts();
+    EXPECT_EQ(save(renameChoices()), Outcome::Refused);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("is missing")));
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
 }
 
 // Another file system: the /dev/shm memory disk as drive E:.
@@ -520,7 +667,8 @@ TEST_F(CrossDriveTest, BrokenCrossDriveMoveKeepsTheSourceAndPutsTheOldFolderBack
     CarFolderChoices c = renameChoices(QStringLiteral("old67"), true);
     c.source = QStringLiteral("E:\\sets\\far");
     const QString far = game.host(c.source);
-    prompts.onProgress = breakOffHalfway(far, QStringLiteral("Moving the new"));
+    // Across drives the folder steps aside before it is copied: it breaks there.
+    prompts.onProgress = breakOffHalfway(far + QStringLiteral(".velmora-moving"), QStringLiteral("Moving the new"));
     const auto oldTree = snapshot(game.host(kCars));
     const auto farTree = snapshot(far);
 
@@ -531,6 +679,35 @@ TEST_F(CrossDriveTest, BrokenCrossDriveMoveKeepsTheSourceAndPutsTheOldFolderBack
     EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("has been put back")));
+}
+
+TEST_F(CrossDriveTest, MovesAcrossDrivesKeepReadOnlyFlagsAndTimes)
+{
+    // The new set comes from E: by a move; the old one goes to E: by a move.
+    const QString farLotus = game.host(QStringLiteral("E:\\sets\\far\\lotus\\lotus.dat"));
+    const QString oldBrm = game.host(kCars + QStringLiteral("\\brm"));
+    game.writeFile(kCars + QStringLiteral("\\brm\\brm.3do"), "old brm");
+    makeOld(farLotus, 0444);
+    makeOld(oldBrm + QStringLiteral("/brm.3do"), 0400);
+    const Kept farWas = keptOf(farLotus);
+    const Kept oldWas = keptOf(oldBrm + QStringLiteral("/brm.3do"));
+
+    CarFolderChoices c = renameChoices(QStringLiteral("old67"), true);
+    c.source = QStringLiteral("E:\\sets\\far");
+    c.destination = QStringLiteral("E:\\archive");
+    EXPECT_EQ(save(c), Outcome::Done);
+    EXPECT_EQ(keptOf(game.host(kCars + QStringLiteral("\\lotus\\lotus.dat"))), farWas);
+    EXPECT_EQ(keptOf(game.host(QStringLiteral("E:\\archive\\old67\\brm\\brm.3do"))), oldWas);
+}
+
+TEST_F(CrossDriveTest, SetWithInsideLinksMovesAcrossDrives)
+{
+    addInsideLinks(game.host(QStringLiteral("E:\\sets\\far")));
+    CarFolderChoices c = renameChoices(QStringLiteral("old67"), true);
+    c.source = QStringLiteral("E:\\sets\\far");
+    EXPECT_EQ(save(c), Outcome::Done);
+    EXPECT_TRUE(prompts.errors.isEmpty());
+    expectSameLinks(game.host(kCars));
 }
 
 } // namespace

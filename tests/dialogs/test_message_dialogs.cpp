@@ -1,3 +1,5 @@
+#include "addons/AddOnPrompts.h"
+#include "carfolder/CarFolderSwitch.h"
 #include "dialogs/Background.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/frmMsgBox.h"
@@ -8,6 +10,9 @@
 #include "DialogTestSupport.h"
 #include "ModalRecorder.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +181,188 @@ TEST(QuestionWindow, PlatformCloseRestoresBusyPointerAtOnce)
     }
     // Released after the close: unloaded only once, so the pointer stays as it is now.
     EXPECT_FALSE(BusyPointer::isBusy());
+}
+
+// Keys as a person types them: each goes to the control that has the focus.
+void Type(QDialog& dialog, const QList<Qt::Key>& keys)
+{
+    for (const Qt::Key key : keys)
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, key);
+}
+
+TEST(QuestionWindow, KeysMoveBetweenAndPressTheButtons)
+{
+    const struct
+    {
+        const char* what;
+        YesAnswer yes;
+        QList<Qt::Key> keys;
+        bool answer;
+    } cases[] = {
+        {"Enter", YesAnswer::Keeps, {Qt::Key_Return}, true},
+        {"keypad Enter", YesAnswer::Keeps, {Qt::Key_Enter}, true},
+        {"Space", YesAnswer::Keeps, {Qt::Key_Space}, true},
+        {"Tab, Enter", YesAnswer::Keeps, {Qt::Key_Tab, Qt::Key_Return}, false},
+        {"Right, Space", YesAnswer::Keeps, {Qt::Key_Right, Qt::Key_Space}, false},
+        {"Down, Up, Enter", YesAnswer::Keeps, {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, true},
+        {"Escape", YesAnswer::Keeps, {Qt::Key_Escape}, false},
+        {"deleting: Enter", YesAnswer::Deletes, {Qt::Key_Return}, false},
+        {"deleting: Space", YesAnswer::Deletes, {Qt::Key_Space}, false},
+        {"deleting: Tab, Enter", YesAnswer::Deletes, {Qt::Key_Tab, Qt::Key_Return}, true},
+        {"deleting: Left, Enter", YesAnswer::Deletes, {Qt::Key_Left, Qt::Key_Return}, true},
+        {"deleting: Tab, Escape", YesAnswer::Deletes, {Qt::Key_Tab, Qt::Key_Escape}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalRecorder recorder([&](QDialog& dialog) {
+            return ActIn(dialog, [&] { Type(dialog, c.keys); });
+        });
+        EXPECT_EQ(AskYesNo(QStringLiteral("Delete it?"), 0, 0, QString(), QString(), c.yes), c.answer);
+    }
+}
+
+TEST(QuestionWindow, FocusedButtonCarriesAVisibleMark)
+{
+    for (const YesAnswer yes : {YesAnswer::Keeps, YesAnswer::Deletes}) {
+        const int first = yes == YesAnswer::Deletes ? 1 : 0;
+        ModalRecorder recorder([&](QDialog& dialog) {
+            auto& question = dynamic_cast<frmYesNo&>(dialog);
+            return ActIn(dialog, [&] {
+                EXPECT_EQ(question.focusWidget(), question.img[first]);
+                const QImage focused = question.img[first]->grab().toImage();
+                const QImage otherUnfocused = question.img[1 - first]->grab().toImage();
+                Type(question, {Qt::Key_Tab});
+                EXPECT_EQ(question.focusWidget(), question.img[1 - first]);
+                EXPECT_NE(question.img[first]->grab().toImage(), focused) << "the mark did not go";
+                EXPECT_NE(question.img[1 - first]->grab().toImage(), otherUnfocused) << "no mark came";
+                Type(question, {Qt::Key_Escape});
+            });
+        });
+        AskYesNo(QStringLiteral("Remove?"), 0, 0, QString(), QString(), yes);
+    }
+}
+
+// The car's removal question: its files are not backed up, so Enter is No.
+TEST(QuestionWindow, CarRemovalQuestionAnswersNoOnEnter)
+{
+    const struct
+    {
+        bool deleting;
+        QList<Qt::Key> keys;
+        bool answer;
+    } cases[] = {
+        {true, {Qt::Key_Return}, false},
+        {true, {Qt::Key_Tab, Qt::Key_Return}, true},
+        {false, {Qt::Key_Return}, true},
+    };
+    for (const auto& c : cases) {
+        ModalRecorder recorder([&](QDialog& dialog) { return ActIn(dialog, [&] { Type(dialog, c.keys); }); });
+        DialogPrompts prompts;
+        const QString question = LoadResString(113);
+        EXPECT_EQ(c.deleting ? prompts.askBeforeDeleting(question, 4300, 1700, QString(), QString())
+                             : prompts.ask(question, 4300, 1700, QString(), QString()),
+                  c.answer);
+        ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_EQ(recorder.shown[0].text, QStringLiteral("Are you sure you want to remove this car?"));
+    }
+}
+
+// Whether every line of the label fits its width and all lines its height,
+// measured with the label's own font.
+void ExpectAllTextVisible(const MessageLabel* label, const QString& text)
+{
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->lines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+        QString ink = line;
+        while (!ink.isEmpty() && ink.back().isSpace())
+            ink.chop(1);
+        EXPECT_LE(metrics.horizontalAdvance(ink), label->textWidth()) << ink.toStdString();
+    }
+    EXPECT_LE(int(lines.size()) * metrics.height(), label->height());
+    EXPECT_TRUE(label->scrollBar()->isHidden());
+    // Nothing lost: the lines hold the whole text, line ends aside.
+    QString joined = lines.join(QString());
+    QString expected = text;
+    expected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    EXPECT_EQ(joined, expected);
+}
+
+TEST(MessageWindows, ShowAllTheirTextBreakingPathsAtSeparators)
+{
+    const QString path = QStringLiteral("C:\\carsets_archive_folder\\historic_1967_season_sets\\old_versions_kept\\prev67");
+    const QString overwrite = CarFolderSwitch::OverwriteQuestion(path);
+    const QString refusal = QStringLiteral("The selected new folder lies inside the folder ") + path
+        + QStringLiteral(", which would be overwritten - Please choose another name or destination.");
+    const struct
+    {
+        const char* what;
+        bool question;
+        QString text;
+        int width, height;
+    } cases[] = {
+        {"overwrite question", true, overwrite, 5300, 3200},
+        {"refusal in a three-line window", false, refusal, 5300, 1800},
+        {"path in the smallest message window", false, path, 0, 0},
+        {"path in the smallest question", true, path + QStringLiteral("?"), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModalRecorder recorder([&](QDialog& dialog) {
+            return ActIn(dialog, [&] {
+                if (auto* question = qobject_cast<frmYesNo*>(&dialog)) {
+                    ExpectAllTextVisible(question->lbl[0], c.text);
+                    // The buttons stay below the text.
+                    EXPECT_GE(question->img[0]->y(), question->lbl[0]->geometry().bottom());
+                } else {
+                    auto& box = dynamic_cast<frmMsgBox&>(dialog);
+                    ExpectAllTextVisible(box.lbl[0], c.text);
+                    EXPECT_GE(box.img[0]->y(), box.lbl[0]->geometry().bottom());
+                }
+                Type(dialog, {Qt::Key_Escape});
+            });
+        });
+        if (c.question)
+            AskYesNo(c.text, c.width, c.height);
+        else
+            ShowMessage(c.text, c.width, c.height);
+        ASSERT_EQ(recorder.shown.size(), 1);
+    }
+    // The path breaks after its separators, not inside its names.
+    frmMsgBox box;
+    box.Move(box.Left(), box.Top(), 3930, 1755);
+    box.setMessage(path);
+    box.show();
+    const QStringList lines = box.lbl[0]->lines();
+    ASSERT_GT(lines.size(), 1);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(QLatin1Char('\\'))) << lines[i].toStdString();
+    box.hide();
+}
+
+TEST(MessageWindows, TextTallerThanTheScreenScrolls)
+{
+    QStringList many;
+    for (int i = 1; i <= 200; ++i)
+        many << QStringLiteral("Line %1 of a very long report").arg(i);
+    const QString text = many.join(QStringLiteral("\r\n"));
+    ModalRecorder recorder([&](QDialog& dialog) {
+        return ActIn(dialog, [&] {
+            auto& box = dynamic_cast<frmMsgBox&>(dialog);
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_EQ(box.height(), screen.height());
+            EXPECT_TRUE(screen.contains(box.geometry()));
+            const MessageLabel* label = box.lbl[0];
+            ASSERT_FALSE(label->scrollBar()->isHidden());
+            // Scrolled to the end, the last line is inside the label.
+            EXPECT_EQ(label->scrollBar()->maximum() + label->height(), label->textHeightFor(label->textWidth()));
+            EXPECT_EQ(label->lines().size(), 200);
+            Click(box.img[0]);
+        });
+    });
+    ShowMessage(text, 4000, 2000);
+    ASSERT_EQ(recorder.shown.size(), 1);
 }
 
 }

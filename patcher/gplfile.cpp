@@ -88,7 +88,8 @@ bool readRange(int fd, qint64 offset, QByteArray* bytes)
 }
 
 // One write of the whole range; a short write goes on where it stopped.
-bool writeRange(ByteWriter& writer, int fd, qint64 offset, const QByteArray& bytes)
+// written: whether any byte reached the file.
+bool writeRange(ByteWriter& writer, int fd, qint64 offset, const QByteArray& bytes, bool* written)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
@@ -101,15 +102,16 @@ bool writeRange(ByteWriter& writer, int fd, qint64 offset, const QByteArray& byt
             return false;
         }
         done += n;
+        *written = true;
     }
     return true;
 }
 
 // Writes the range, syncs it and reads it back; 0 on success, else the error
 // (EIO when the bytes read back differ).
-int writeSyncedAndVerified(ByteWriter& writer, int fd, qint64 offset, const QByteArray& bytes)
+int writeSyncedAndVerified(ByteWriter& writer, int fd, qint64 offset, const QByteArray& bytes, bool* written)
 {
-    if (!writeRange(writer, fd, offset, bytes) || writer.sync(fd) != 0)
+    if (!writeRange(writer, fd, offset, bytes, written) || writer.sync(fd) != 0)
         return errno ? errno : EIO;
     QByteArray back(bytes.size(), '\0');
     if (!readRange(fd, offset, &back))
@@ -187,14 +189,17 @@ FileResult writeFields(const QString& path, const FieldPositions& positions, con
         patched.replace(at, kFieldLength, values[f]);
     }
 
-    const int failure = writeSyncedAndVerified(writer, file.fd, first, patched);
+    bool written = false;
+    const int failure = writeSyncedAndVerified(writer, file.fd, first, patched, &written);
     if (failure == 0)
         return {};
     FileResult result;
     result.error = failure == ENOSPC || failure == EDQUOT ? FileError::DiskFull : FileError::WriteFailed;
     result.systemText = result.error == FileError::DiskFull ? QString() : systemText(failure);
     // Put the range back as it was; whether that worked is part of the report.
-    result.restored = writeSyncedAndVerified(writer, file.fd, first, original) == 0;
+    // A write that failed before its first byte changed nothing.
+    bool rewritten = false;
+    result.restored = !written || writeSyncedAndVerified(writer, file.fd, first, original, &rewritten) == 0;
     return result;
 }
 

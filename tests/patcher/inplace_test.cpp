@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PatchedInPlace, ::testing::Values(
 // set, each later write fails too, without writing anything.
 class FaultyWriter : public ByteWriter {
 public:
-    enum class Fault { WriteAfterFirstByte, Sync, WrongBytes };
+    enum class Fault { WriteAfterFirstByte, WriteNothing, Sync, WrongBytes };
     FaultyWriter(Fault fault, int error, bool every) : m_fault(fault), m_error(error), m_every(every) {}
 
     qint64 writeAt(int fd, qint64 offset, const char* data, qint64 size) override
@@ -131,6 +131,11 @@ public:
         if (m_fault == Fault::WriteAfterFirstByte) {
             if (!m_spent && ByteWriter::writeAt(fd, offset, data, size / 2) == size / 2)
                 ++partialWrites;
+            m_spent = true;
+            errno = m_error;
+            return -1;
+        }
+        if (m_fault == Fault::WriteNothing) {
             m_spent = true;
             errno = m_error;
             return -1;
@@ -198,7 +203,10 @@ TEST_P(WriteFault, OriginalBytesPutBackAndReportedInFrench)
     EXPECT_FALSE(notice.text.contains("Unknown error")) << notice.text.toStdString();
     EXPECT_GE(writer.writes, 1);
     const QByteArray after = synthetic::readFile(gpl);
-    if (c.restored) {
+    if (c.fault == FaultyWriter::Fault::WriteNothing) {
+        EXPECT_EQ(writer.writes, 1) << "nothing was written, so nothing is put back";
+        EXPECT_TRUE(after == before);
+    } else if (c.restored) {
         EXPECT_GE(writer.writes, 2) << "the original bytes were not written back";
         EXPECT_TRUE(notice.text.contains(QString::fromUtf8("aucune modification n'a été faite")))
             << notice.text.toStdString();
@@ -216,6 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFault, ::testing::Values(
     FaultCase{"WriteFailsAfterFirstByte", FaultyWriter::Fault::WriteAfterFirstByte, EIO, false,
               "L'écriture dans le fichier gpl.exe a échoué", true},
     FaultCase{"DiskFullAfterFirstByte", FaultyWriter::Fault::WriteAfterFirstByte, ENOSPC, false,
+              "Le disque est plein", true},
+    FaultCase{"DiskFullBeforeAnyByte", FaultyWriter::Fault::WriteNothing, ENOSPC, true,
               "Le disque est plein", true},
     FaultCase{"SyncFails", FaultyWriter::Fault::Sync, EIO, false,
               "L'écriture dans le fichier gpl.exe a échoué", true},

@@ -129,8 +129,15 @@ public:
         if (!armed())
             return ByteWriter::writeAt(fd, offset, data, size);
         if (m_fault == Fault::WriteAfterFirstByte) {
-            if (!m_spent && ByteWriter::writeAt(fd, offset, data, size / 2) == size / 2)
-                ++partialWrites;
+            // A short write, as the system gives when it stops part-way; the
+            // call that goes on from there fails.
+            if (!m_halfDone) {
+                m_halfDone = true;
+                const qint64 n = ByteWriter::writeAt(fd, offset, data, size / 2);
+                if (n == size / 2)
+                    ++partialWrites;
+                return n;
+            }
             m_spent = true;
             errno = m_error;
             return -1;
@@ -169,6 +176,7 @@ private:
     int m_error;
     bool m_every;
     bool m_spent = false;
+    bool m_halfDone = false;
 };
 
 struct FaultCase {

@@ -625,6 +625,32 @@ TEST_F(CarFolderSwitchTest, AfterAnInterruptedSwitchTheNextSaveRefusesAndSaysWhe
     EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
 }
 
+// A record left by a switch cut short after the car folder was back: the
+// next Save says what happened and where the old folder was to go, clears the
+// record and changes nothing; the Save after that switches.
+TEST_F(CarFolderSwitchTest, LeftoverRecordWithTheCarFolderInPlaceIsToldOnce)
+{
+    const QString record = kGpl + QStringLiteral("\\cars\\carfolderswitch.zarv");
+    game.writeFile(record, "old=D:\\archive\\old67\r\nnew=D:\\sets\\new\r\n");
+    const FileSystem fs;
+    EXPECT_TRUE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+    const CarFolderChoices choices = renameChoices();
+    const auto before = snapshot(game.host(kCars));
+
+    EXPECT_EQ(save(choices), Outcome::Refused);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("An earlier switch of the car folder did not finish.")));
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("\r\nD:\\archive\\old67\r\n")));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_EQ(snapshot(game.host(kCars)), before);
+    EXPECT_FALSE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+
+    prompts = FakePrompts();
+    EXPECT_EQ(save(choices), Outcome::Done);
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), before);
+    EXPECT_FALSE(game.exists(record));
+}
+
 // Another file system: the /dev/shm memory disk as drive E:.
 class CrossDriveTest : public CarFolderSwitchTest
 {

@@ -1,18 +1,24 @@
-// Typhra works on gpl.exe in the current folder and takes no arguments.
+// Typhra works on gpl.exe in the game folder given on the command line, or in
+// the current folder when none is given.
+#include "commandline.h"
 #include "fontwarmup.h"
 #include "typhra.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char** argv)
 {
+    // Before anything of Qt starts, so that --help and --version need no display.
+    int status = -1;
+    const typhra::CommandLine line = typhra::ReadCommandLine(argc, argv, &status);
+    if (status >= 0)
+        return status;
     FontWarmUp fonts; // before the QApplication, to overlap with its start
     QApplication app(argc, argv);
     fonts.applicationReady();
     int result = 0;
     {
-        Typhra window(QDir::currentPath());
+        Typhra window(line.folder);
         window.Form_Load();
         window.show();
         result = app.exec();

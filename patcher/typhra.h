@@ -14,7 +14,8 @@ class QPushButton;
 class Typhra : public QWidget {
     Q_OBJECT
 public:
-    // folder: where gpl.exe is looked for; the program passes the current folder.
+    // folder: where gpl.exe is looked for; the program passes the game folder of
+    // its command line, or the current folder.
     explicit Typhra(const QString& folder, QWidget* parent = nullptr);
 
     // Start steps: fill the boxes, recognise gpl.exe and show its sizes.

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev libfontconfig-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-14-dev
+  desktop-file-utils appstream dpkg-dev file
   xvfb xauth fonts-dejavu-core fonts-liberation
 )
 

@@ -45,12 +45,24 @@ QString FirstChar(const QString& text)
     return text.left(1);
 }
 
+QString PrivateModuleFolder(const QString& programHostFolder)
+{
+    return QDir::cleanPath(programHostFolder + QLatin1Char('/') + QStringLiteral(VELMORA_MODULEDIR_FROM_BINDIR));
+}
+
+bool IsInstalledProgram(const QString& programHostFolder)
+{
+    return QFileInfo(PrivateModuleFolder(programHostFolder) + QLatin1Char('/')
+                     + QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE)).isFile();
+}
+
 QString OwnFilesFolder()
 {
     const FileSystem fs;
     try {
-        const QFileInfo app(fs.hostPath(strAppFolder));
-        if (app.isDir() && app.isWritable())
+        const QString host = fs.hostPath(strAppFolder);
+        const QFileInfo app(host);
+        if (app.isDir() && app.isWritable() && !IsInstalledProgram(host))
             return strAppFolder;
     } catch (const VbError&) {
     }

@@ -13,8 +13,14 @@ QString GetFolderOfPath(const QString& path);
 // The first character, or empty text; turns a folder into a drive letter.
 QString FirstChar(const QString& text);
 
+// The private folder where an installed program in programHostFolder keeps
+// its web view module (<prefix>/lib/velmora beside <prefix>/bin).
+QString PrivateModuleFolder(const QString& programHostFolder);
+// An installed program: its private module folder holds the module.
+bool IsInstalledProgram(const QString& programHostFolder);
+
 // Velmora's own files (driver.zarv, tempdriver.zarv) live in the program's
-// folder, or in the per-user data folder when the program's folder cannot
-// be written (an installed program).
+// folder, or in the per-user data folder when the program is an installed
+// one (whoever runs it, root included) or its folder cannot be written.
 QString OwnFilesFolder();
 QString OwnFilePath(const QString& name);

@@ -142,6 +142,8 @@ int RunVelmora()
                                                 .arg(VELMORA_VERSION_MAJOR)
                                                 .arg(VELMORA_VERSION_MINOR)
                                                 .arg(VELMORA_VERSION_PATCH));
+    // So a desktop shell matches the window to the installed velmora.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     InitPictureResources();
     QApplication::setWindowIcon(AppIcon());
     // Every window of the program speaks in the classic controls' font. Set

@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Startup.h"
 #include "platform/FontWarmUp.h"
 
@@ -5,6 +6,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything of Qt starts, so that --help and --version need no display.
+    if (const int status = AnswerCommandLine(argc, argv); status >= 0)
+        return status;
     FontWarmUp fonts; // before the QApplication, to overlap with its start
     QApplication app(argc, argv);
     fonts.applicationReady();

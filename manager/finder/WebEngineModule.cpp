@@ -2,6 +2,7 @@
 
 #include "WebViewHost.h"
 #include "downloads/UserFolders.h"
+#include "app/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,28 +80,30 @@ void ShareGraphicsContext()
     qt_gl_set_global_share_context(context);
 }
 
-// Next to the program, as installed. A program that runs inside the build tree
-// (the tests and benchmarks live in other folders of it) also looks where the
-// build put the module; a program anywhere else never loads code from there.
-QStringList CandidatePaths()
+CreateViewFunction g_create = nullptr;
+QString g_loadedFrom;
+
+} // namespace
+
+QStringList WebViewModuleCandidates(const QString& programFolder)
 {
-    const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
-    QStringList paths{QDir(programFolder).filePath(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE))};
+    const QString folder = QDir(programFolder).canonicalPath();
+    const QString file = QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE);
+    QStringList paths{QDir(PrivateModuleFolder(folder)).filePath(file), QDir(folder).filePath(file)};
+    // A program anywhere outside the build tree never loads code from it.
     const QString buildTree = QDir(QStringLiteral(VELMORA_BUILD_TREE)).canonicalPath();
-    if (!buildTree.isEmpty() && (programFolder + QLatin1Char('/')).startsWith(buildTree + QLatin1Char('/')))
+    if (!buildTree.isEmpty() && (folder + QLatin1Char('/')).startsWith(buildTree + QLatin1Char('/')))
         paths << QStringLiteral(VELMORA_WEBVIEW_MODULE_BUILD_PATH);
     return paths;
 }
 
-CreateViewFunction g_create = nullptr;
-
-CreateViewFunction LoadModule(QString* error)
+QString LoadWebEngineModule(const QString& programFolder, QString* error)
 {
     if (g_create)
-        return g_create;
+        return g_loadedFrom;
     ShareGraphicsContext();
     QStringList failures;
-    for (const QString& path : CandidatePaths()) {
+    for (const QString& path : WebViewModuleCandidates(programFolder)) {
         if (!QFile::exists(path))
             continue;
         QLibrary library(path);
@@ -112,7 +115,8 @@ CreateViewFunction LoadModule(QString* error)
             setUp(&setup);
             g_cancel = cancel;
             g_create = create; // the library stays loaded for the rest of the run
-            return g_create;
+            g_loadedFrom = path;
+            return g_loadedFrom;
         }
         failures << library.errorString();
     }
@@ -120,15 +124,14 @@ CreateViewFunction LoadModule(QString* error)
         failures << QStringLiteral("%1 was not found next to the program.").arg(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE));
     if (error)
         *error = failures.join(QLatin1Char('\n'));
-    return nullptr;
+    return {};
 }
-
-} // namespace
 
 QWidget* CreateWebView(QWidget* parent, QString* error)
 {
-    CreateViewFunction create = LoadModule(error);
-    return create ? create(parent) : nullptr;
+    if (LoadWebEngineModule(QCoreApplication::applicationDirPath(), error).isEmpty())
+        return nullptr;
+    return g_create(parent);
 }
 
 bool WebEngineModuleLoaded()

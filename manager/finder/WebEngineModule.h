@@ -4,6 +4,7 @@
 // its properties ("url", "title") and signals (loadStarted(), loadFinished(bool),
 // titleChanged(QString)).
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class WebViewHost;
@@ -11,6 +12,16 @@ class WebViewHost;
 // A new web view inside parent, or null with the reason in error when the
 // module cannot be loaded.
 QWidget* CreateWebView(QWidget* parent, QString* error);
+
+// The module files tried, in order, for a program in programFolder: its
+// private module folder (installed), beside it, and for a program inside the
+// build tree where the build put it.
+QStringList WebViewModuleCandidates(const QString& programFolder);
+
+// Loads the module as the program in programFolder does (CreateWebView passes
+// the program's own folder). The file loaded, or empty text with the reason
+// in error. Once loaded, the module stays for the rest of the run.
+QString LoadWebEngineModule(const QString& programFolder, QString* error);
 
 // Whether the module has been loaded in this process.
 bool WebEngineModuleLoaded();

@@ -237,3 +237,47 @@ TEST(OwnFiles, AProgramFolderThatCannotBeWrittenGivesThePerUserDataFolder)
 }
 
 } // namespace
+
+namespace {
+
+// An installed program keeps its own files in the per-user data folder even
+// where it could write beside itself (root runs it, or a staging tree).
+TEST(OwnFiles, AnInstalledProgramUsesThePerUserDataFolderWhateverItCanWrite)
+{
+    struct Case {
+        const char* name;
+        bool moduleFolder;
+        bool module;
+        bool perUser;
+    };
+    const Case cases[] = {
+        {"plain program folder", false, false, false},
+        {"module folder without the module", true, false, false},
+        {"installed: the module in its private folder", true, true, true},
+    };
+    for (const Case& c : cases) {
+        GameFixture game;
+        const QString bin = game.driveHost('C') + QStringLiteral("/opt/velmora/bin");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        const QString modules = PrivateModuleFolder(bin);
+        EXPECT_FALSE(modules.startsWith(bin + QLatin1Char('/'))) << c.name; // beside bin/, not in it
+        if (c.moduleFolder)
+            ASSERT_TRUE(QDir().mkpath(modules));
+        if (c.module) {
+            QFile module(modules + QStringLiteral("/" VELMORA_WEBVIEW_MODULE_FILE));
+            ASSERT_TRUE(module.open(QIODevice::WriteOnly));
+        }
+        SetProgramHostFolder(bin);
+        InitAppFolder();
+        ASSERT_EQ(strAppFolder, QStringLiteral("C:\\opt\\velmora\\bin\\"));
+        const QString own = OwnFilesFolder();
+        if (c.perUser) {
+            EXPECT_EQ(FileSystem().hostPath(own),
+                      QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)) << c.name;
+        } else {
+            EXPECT_EQ(own, strAppFolder) << c.name;
+        }
+    }
+}
+
+} // namespace

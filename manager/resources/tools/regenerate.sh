@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates every picture of Velmora under manager/resources/images and the
-# contact sheet docs/screenshots/pictures.png.
+# contact sheet docs/screenshots/pictures.png, and the program icon at the
+# sizes of the desktop icon theme (packaging/icons/hicolor).
 #
 # Needed only to remake the pictures, not to build the program:
 #   Debian: apt-get install librsvg2-bin npm cmake ninja-build g++ qt6-base-dev fonts-dejavu-core
@@ -33,6 +34,7 @@ cmake --build "$work/build" >/dev/null
 gen="$work/build/picturegen"
 
 "$gen" draw "$images"
+"$gen" icons "$root/packaging/icons/hicolor"
 
 npm install --prefix "$work/npm" --no-audit --no-fund --silent "flag-icons@$flag_icons_version"
 svg="$work/npm/node_modules/flag-icons/flags/4x3"

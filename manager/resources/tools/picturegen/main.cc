@@ -1,9 +1,11 @@
 // picturegen draw <images dir>           draws every picture of ours
 // picturegen flag <rendered.png> <out>    finishes one flag rendered from SVG
 // picturegen sheet <images dir> <out>     contact sheet of all pictures
+// picturegen icons <hicolor dir>          the program icon for the desktop icon theme
 #include "paint.hh"
 #include "pictures.hh"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -25,6 +27,16 @@ static void drawAll(const QString& dir)
         save(appIcon(size), QStringLiteral("%1/icon101_%2.png").arg(dir).arg(size));
 }
 
+// The sizes a desktop's icon theme asks for, each drawn on its own.
+static void drawThemeIcons(const QString& dir)
+{
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(dir).arg(size);
+        QDir().mkpath(folder);
+        save(appIcon(size), folder + QStringLiteral("/velmora.png"));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -44,10 +56,14 @@ int main(int argc, char** argv)
         save(finishFlag(rendered), args[3]);
         return 0;
     }
+    if (args.size() == 3 && args[1] == "icons") {
+        drawThemeIcons(args[2]);
+        return 0;
+    }
     if (args.size() == 4 && args[1] == "sheet") {
         save(contactSheet(args[2]), args[3]);
         return 0;
     }
-    std::fprintf(stderr, "usage: picturegen draw DIR | flag IN OUT | sheet DIR OUT\n");
+    std::fprintf(stderr, "usage: picturegen draw DIR | flag IN OUT | sheet DIR OUT | icons DIR\n");
     return 2;
 }

@@ -40,11 +40,13 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/${VELMORA_APPSTREAM_ID}.metainfo.x
 install(DIRECTORY ${_velmora_packaging}/icons/hicolor
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
-# Licences of the assets we bundle (the flags are rendered from an MIT set).
+# Licences of the assets we bundle (the flags are rendered from an MIT set),
+# under the package's name in lower case as Debian has it.
+set(_velmora_docdir ${CMAKE_INSTALL_DATADIR}/doc/velmora)
 install(FILES ${PROJECT_SOURCE_DIR}/manager/resources/images/flags/LICENSE
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME LICENSE.flag-icons)
+  DESTINATION ${_velmora_docdir} RENAME LICENSE.flag-icons)
 install(FILES ${PROJECT_SOURCE_DIR}/manager/resources/images/README.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.pictures.md)
+  DESTINATION ${_velmora_docdir} RENAME README.pictures.md)
 
 # Debian package: scripts/package.sh runs cpack with this configuration.
 set(CPACK_GENERATOR "DEB")

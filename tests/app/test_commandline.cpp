@@ -36,9 +36,12 @@ TEST(CommandLine, DecidesWhatTheProgramDoes)
         const CommandLine line = ParseCommandLine(c.arguments);
         const std::string shown = c.arguments.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(line.action, c.action) << shown;
+        if (c.action == Action::Run) {
+            EXPECT_TRUE(line.text.isEmpty()) << shown << " -> " << line.text.toStdString();
+            continue;
+        }
         EXPECT_TRUE(line.text.startsWith(QString::fromLatin1(c.textStart))) << shown << " -> " << line.text.toStdString();
-        if (c.action != Action::Run)
-            EXPECT_TRUE(line.text.endsWith(QLatin1Char('\n'))) << shown;
+        EXPECT_TRUE(line.text.endsWith(QLatin1Char('\n'))) << shown;
         if (c.action == Action::Error)
             EXPECT_TRUE(line.text.contains(QLatin1String("--help"))) << shown;
     }

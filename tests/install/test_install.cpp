@@ -63,14 +63,14 @@ QProcessEnvironment NoDisplay()
     return env;
 }
 
-struct Run {
+struct Outcome {
     int exitCode = -1;
     bool normalExit = false;
     QString out;
     QString err;
 };
 
-Run RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+Outcome RunProgram(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
 {
     QProcess process;
     process.setProcessEnvironment(env);
@@ -137,7 +137,7 @@ TEST(InstalledTree, DesktopEntryAndMetainfoPassTheirValidators)
     for (const Case& c : cases) {
         const QString tool = QStandardPaths::findExecutable(QString::fromLatin1(c.tool));
         ASSERT_FALSE(tool.isEmpty()) << c.tool << " is missing; scripts/install-deps.sh installs it";
-        const Run run = RunProgram(tool, c.arguments + QStringList{c.file}, QProcessEnvironment::systemEnvironment());
+        const Outcome run = RunProgram(tool, c.arguments + QStringList{c.file}, QProcessEnvironment::systemEnvironment());
         EXPECT_TRUE(run.normalExit && run.exitCode == 0)
             << c.tool << " rejects " << c.file.toStdString() << ":\n" << run.out.toStdString() << run.err.toStdString();
     }
@@ -182,7 +182,7 @@ TEST(InstalledTree, CommandLineAnswersWithNoDisplay)
         {"typhra", "/no/such/game/folder", 2, ""},
     };
     for (const Case& c : cases) {
-        const Run run = RunProgram(staged.path(QStringLiteral("bin/") + QString::fromLatin1(c.program)),
+        const Outcome run = RunProgram(staged.path(QStringLiteral("bin/") + QString::fromLatin1(c.program)),
                                    {QString::fromLatin1(c.argument)}, NoDisplay());
         ASSERT_TRUE(run.normalExit) << c.program << ' ' << c.argument << ": " << run.err.toStdString();
         EXPECT_EQ(run.exitCode, c.exitCode) << c.program << ' ' << c.argument << ": " << run.err.toStdString();
@@ -220,7 +220,7 @@ TEST(InstalledTree, InstalledVelmoraStartsOnAGameAndKeepsItsFilesInThePerUserDat
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString prefix = home.filePath(QStringLiteral("prefix"));
-    const Run demo = RunProgram(QStringLiteral("bash"),
+    const Outcome demo = RunProgram(QStringLiteral("bash"),
                                 {QStringLiteral(VELMORA_SOURCE_DIR "/scripts/make-demo-prefix.sh"), prefix},
                                 QProcessEnvironment::systemEnvironment());
     ASSERT_EQ(demo.exitCode, 0) << demo.err.toStdString();
@@ -259,7 +259,7 @@ TEST(InstalledTree, InstalledVelmoraStartsOnAGameAndKeepsItsFilesInThePerUserDat
     // The program's own folder can be written here (the staging tree is ours),
     // and still nothing of Velmora's lands beside the installed program.
     const QStringList beside = QDir(staged.path(QStringLiteral("bin"))).entryList(QDir::Files);
-    EXPECT_EQ(beside, (QStringList{QStringLiteral("typhra"), QStringLiteral("velmora")}));
+    EXPECT_EQ(beside.join(QLatin1Char(' ')).toStdString(), "typhra velmora");
     // The game was found in the prefix and remembered in the per-user settings.
     QFile settings(home.filePath(QStringLiteral("config/Zarvolab/Zarvolab.conf")));
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));

@@ -9,6 +9,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+// The program's build sets both; other builds of this file (the fuzz
+// targets) get the layout of a default install.
+#ifndef VELMORA_MODULEDIR_FROM_BINDIR
+#define VELMORA_MODULEDIR_FROM_BINDIR "../lib/velmora"
+#endif
+#ifndef VELMORA_WEBVIEW_MODULE_FILE
+#define VELMORA_WEBVIEW_MODULE_FILE "libvelmora_webview.so"
+#endif
+
 namespace {
 QString& programHostFolder()
 {

@@ -69,6 +69,14 @@ auto mapped(const FileSystem& fs, Body&& body)
     }
 }
 
+// Our own temporaries are never the user's files: a listing leaves them out,
+// so nothing copies, moves or shows a half-written file.
+QStringList withoutOwnTemporaries(QStringList names)
+{
+    names.removeIf([](const QString& name) { return AtomicFile::isOwnTempName(name); });
+    return names;
+}
+
 bool readOnly(const QString& host)
 {
     return !(QFileInfo(host).permissions() & QFileDevice::WriteOwner);
@@ -468,7 +476,7 @@ QStringList FileSystem::GetFiles(const QString& folder) const
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, folder);
-    return QDir(r.host).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    return withoutOwnTemporaries(QDir(r.host).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted));
 }
 
 QStringList FileSystem::GetSubFolders(const QString& folder) const
@@ -476,8 +484,8 @@ QStringList FileSystem::GetSubFolders(const QString& folder) const
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, folder);
-    return QDir(r.host).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Unsorted);
+    return withoutOwnTemporaries(
+        QDir(r.host).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted));
 }
 
 bool FileSystem::IsReadOnly(const QString& path) const
@@ -580,6 +588,7 @@ void FileSystem::MoveFile(const QString& source, const QString& target) const
     if (!QFileInfo(parentOf(dst)).isDir())
         throw VbError::onPath(VbErr::PathNotFound, windowsPath(dst));
     mapped(*this, [&] {
+        AtomicFile::removeLeftovers(parentOf(src.host)); // a move changes both folders
         AtomicFile::removeLeftovers(parentOf(dst));
         std::error_code ec;
         fs::rename(toStd(src.host), toStd(dst), ec);
@@ -735,6 +744,7 @@ void FileSystem::MoveFolder(const QString& source, const QString& target, const 
     if (dstClean.startsWith(srcClean + QLatin1Char('/')))
         throw VbError::onPath(VbErr::PermissionDenied, windowsPath(dst));
 
+    AtomicFile::removeLeftovers(parentOf(src.host)); // a move changes both folders
     AtomicFile::removeLeftovers(parentOf(dst));
     std::error_code ec;
     fs::rename(toStd(src.host), toStd(dst), ec);

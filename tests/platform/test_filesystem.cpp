@@ -284,6 +284,8 @@ TEST_F(FileSystemTest, LeftoverTemporariesGoAtTheNextWriteToTheirFolder)
          [&](const FileSystem& fs) { fs.DeleteFile(team + "lot10.3do"); }},
         {"new folder", "c/Sierra/GPL/Cars/Cars67",
          [](const FileSystem& fs) { fs.CreateFolder(QStringLiteral("c:\\sierra\\gpl\\cars\\cars67\\brm")); }},
+        {"move out", "c/Sierra/GPL/Cars/Cars67/Lotus",
+         [&](const FileSystem& fs) { fs.MoveFile(team + "lot10.3do", QStringLiteral("c:\\sierra\\")); }},
     };
     for (const Case& c : cases) {
         QTemporaryDir fresh; // each case its own folders: a folder is cleaned once per process
@@ -320,6 +322,18 @@ TEST_F(FileSystemTest, LeftoverTemporariesGoAtTheNextWriteToTheirFolder)
         EXPECT_TRUE(names.contains(QStringLiteral("notes.vlm-0123abcd.tmp"))) << c.what;
         EXPECT_TRUE(names.contains(QStringLiteral(".x.vlm-0123.tmp"))) << c.what;
     }
+}
+
+TEST_F(FileSystemTest, ListingsLeaveOutOurOwnTemporaries)
+{
+    write(QStringLiteral("c/Sierra/GPL/Cars/Cars67/Lotus/.lot5.mip.vlm-0123abcd.tmp"), "half");
+    QDir(tmp.path()).mkpath(QStringLiteral("c/Sierra/GPL/Cars/.cars67.vlm-00000001.tmp/lotus"));
+    write(QStringLiteral("c/Sierra/GPL/Cars/Cars67/Lotus/.hidden"), "theirs");
+    const FileSystem fs(table);
+    QStringList files = fs.GetFiles(team);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{".hidden", "LOT10.3do", "Lotus.DAT"}));
+    EXPECT_EQ(fs.GetSubFolders(QStringLiteral("c:\\sierra\\gpl\\cars")), QStringList{"Cars67"});
 }
 
 } // namespace

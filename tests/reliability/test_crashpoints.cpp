@@ -3,9 +3,11 @@
 // can live with, and doing the same operation again finishes the job.
 #include "GameFixture.h"
 #include "Harness.h"
+#include "PackageFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,227 @@ TEST(CrashPoints, RosterSaveLeavesTheOldOrTheNewRosterAndFinishesWhenRepeated)
         EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
         EXPECT_FALSE(tree.contains(QStringLiteral("c/velmora/tempdriver.zarv")));
     }
+    RecordProperty("crash_points", int(calls.size()));
+}
+
+// ---- the same for the operations on team and car folders ---------------------
+
+const QString kGpl = QStringLiteral("c/sierra/gpl/");
+const QString kLotus = QStringLiteral("c/sierra/gpl/cars/cars67/lotus");
+
+// The entries of a tree under one folder, relative to that folder.
+Tree under(const Tree& tree, const QString& folder)
+{
+    Tree part;
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        if (it.key().startsWith(folder + QLatin1Char('/')))
+            part.insert(it.key().mid(folder.size() + 1), it.value());
+    return part;
+}
+
+// Files of `files` (relative name -> bytes) that are neither whole in `folder`
+// nor whole anywhere under one of `backups`.
+QStringList lostFiles(const Tree& files, const Tree& tree, const QString& folder, const QStringList& backups)
+{
+    QStringList lost;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (it.value() == "<folder>")
+            continue;
+        if (tree.value(folder + QLatin1Char('/') + it.key()) == it.value())
+            continue;
+        bool kept = false;
+        for (auto t = tree.begin(); t != tree.end() && !kept; ++t) {
+            const QString name = t.key().section(QLatin1Char('/'), -1);
+            for (const QString& b : backups)
+                kept = kept || (t.key().startsWith(b + QLatin1Char('/'), Qt::CaseInsensitive) && t.value() == it.value()
+                                && name.compare(it.key().section(QLatin1Char('/'), -1), Qt::CaseInsensitive) == 0);
+        }
+        if (!kept) {
+            QStringList backedUp;
+            for (auto t = tree.begin(); t != tree.end(); ++t)
+                for (const QString& b : backups)
+                    if (t.key().startsWith(b + QLatin1Char('/'), Qt::CaseInsensitive))
+                        backedUp << t.key();
+            lost << it.key() + QStringLiteral(" (backups hold: ") + backedUp.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+    }
+    return lost;
+}
+
+// Runs op on a copy of the template root once per file-changing call it
+// makes, killed just before that call; then checks what the kill left and
+// runs `again` (the same operation, or the next step) on it. Returns the
+// number of crash points tried.
+int everyCrashPoint(const QString& templateRoot, const std::function<OpRun(const QString& root)>& makeOp,
+                    const std::function<void(const QString& root, const Tree& afterKill)>& checkKill,
+                    const std::function<void(const QString& root, const OpResult& again)>& checkAgain)
+{
+    QTemporaryDir scratch;
+    QStringList calls;
+    {
+        const QString root = scratch.filePath(QStringLiteral("count"));
+        copyTree(templateRoot, root);
+        calls = callsOf(makeOp(root), scratch.path());
+    }
+    EXPECT_FALSE(calls.isEmpty());
+    for (int n = 1; n <= calls.size(); ++n) {
+        SCOPED_TRACE(calls[n - 1].toStdString());
+        const QString root = scratch.filePath(QStringLiteral("point%1").arg(n));
+        copyTree(templateRoot, root);
+        OpRun crash = makeOp(root);
+        crash.crashAt = n;
+        const OpResult killed = run(crash);
+        EXPECT_TRUE(killed.killed) << killed.outcome.toStdString();
+        checkKill(root, snapshot(root));
+        OpRun again = makeOp(root);
+        again.crashDir.clear();
+        checkAgain(root, run(again));
+        QDir(root).removeRecursively();
+    }
+    return int(calls.size());
+}
+
+OpRun velmoraRun(const QString& root, const QStringList& args)
+{
+    OpRun run;
+    run.program = velmoraOp();
+    run.args = QStringList{root} + args;
+    run.crashDir = root;
+    run.env.insert(QStringLiteral("VLM_TEAM"), QStringLiteral("Lotus"));
+    return run;
+}
+
+// A game with the Lotus package on D:, and, when asked, items of it installed.
+struct AddOnGame
+{
+    explicit AddOnGame(const QStringList& installed = {})
+    {
+        WritePackage(game.fixture, QStringLiteral("D:\\packages\\lotus"), LotusPackage());
+        for (const QString& item : installed) {
+            OpRun op = velmoraRun(game.root(), {QStringLiteral("install"), QStringLiteral("D:\\packages\\lotus"), item});
+            op.crashDir.clear();
+            const OpResult r = run(op);
+            EXPECT_EQ(r.outcome, QStringLiteral("installed")) << join(r.said).toStdString();
+        }
+    }
+    Game game;
+};
+
+const QStringList kBackups{kGpl + QStringLiteral("cars/replacedcars"), kGpl + QStringLiteral("cars/replacedaccessories")};
+
+// removable: the name the remove list shows for the item (empty: no removal tried).
+void installEveryPoint(const QStringList& installedBefore, const QString& item, const QString& removable,
+                       const QStringList& alsoKeptIn = {})
+{
+    AddOnGame base(installedBefore);
+    const QString templateRoot = base.game.root();
+    const Tree original = under(snapshot(templateRoot), kLotus);
+    const QStringList args{QStringLiteral("install"), QStringLiteral("D:\\packages\\lotus"), item};
+    Tree installed;
+    {
+        QTemporaryDir clean;
+        copyTree(templateRoot, clean.path());
+        OpRun op = velmoraRun(clean.path(), args);
+        op.crashDir.clear();
+        ASSERT_EQ(run(op).outcome, QStringLiteral("installed"));
+        installed = under(snapshot(clean.path()), kLotus);
+    }
+    const int points = everyCrashPoint(
+        templateRoot, [&](const QString& root) { return velmoraRun(root, args); },
+        [&](const QString&, const Tree& tree) {
+            const QStringList lost = lostFiles(original, tree, kLotus, kBackups + alsoKeptIn);
+            EXPECT_TRUE(lost.isEmpty()) << "original files lost: " << join(lost).toStdString();
+        },
+        [&](const QString& root, const OpResult& again) {
+            const Tree tree = snapshot(root);
+            EXPECT_EQ(again.outcome, QStringLiteral("installed")) << join(again.said).toStdString();
+            // The install's own files are in place; its record may say more
+            // (what the repeat found there), so a removal tells whether it is sound.
+            const auto filesOnly = [](Tree t) {
+                t.removeIf([](const auto& e) { return e.key().startsWith(QLatin1String("zarvacc_")); });
+                return t;
+            };
+            EXPECT_TRUE(filesOnly(under(tree, kLotus)) == filesOnly(installed))
+                << difference(filesOnly(installed), filesOnly(under(tree, kLotus))).toStdString();
+            if (!removable.isEmpty()) {
+                OpRun remove = velmoraRun(root, {QStringLiteral("remove"), QStringLiteral("lotus"), removable});
+                remove.crashDir.clear();
+                const OpResult removed = run(remove);
+                EXPECT_EQ(removed.outcome, QStringLiteral("removed")) << join(removed.said).toStdString();
+                EXPECT_TRUE(under(snapshot(root), kLotus) == original)
+                    << "a removal after the repeat:\n" << difference(original, under(snapshot(root), kLotus)).toStdString();
+            }
+            EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+        });
+    ::testing::Test::RecordProperty("crash_points", points);
+}
+
+TEST(CrashPoints, CompleteCarInstallKeepsEveryOriginalAndFinishesWhenRepeated)
+{
+    installEveryPoint({}, QStringLiteral("Complete Lotus"), QString());
+}
+
+TEST(CrashPoints, RemovalRepeatedAfterAKillLeavesTheTeamFolderAsBeforeTheInstall)
+{
+    Tree beforeInstall;
+    {
+        AddOnGame car({QStringLiteral("Complete Lotus")});
+        beforeInstall = under(snapshot(car.game.root()), kLotus);
+    }
+    AddOnGame base({QStringLiteral("Complete Lotus"), QStringLiteral("Wheel Pack")});
+    const QStringList args{QStringLiteral("remove"), QStringLiteral("lotus"), QStringLiteral("Wheel Pack")};
+    const int points = everyCrashPoint(
+        base.game.root(), [&](const QString& root) { return velmoraRun(root, args); },
+        [&](const QString&, const Tree& tree) {
+            const QStringList lost = lostFiles(beforeInstall, tree, kLotus,
+                                               kBackups + QStringList{QStringLiteral("d/packages/lotus/Complete Lotus")});
+            EXPECT_TRUE(lost.isEmpty()) << "original files lost: " << join(lost).toStdString();
+        },
+        [&](const QString& root, const OpResult& again) {
+            const Tree tree = snapshot(root);
+            EXPECT_EQ(again.outcome, QStringLiteral("removed")) << join(again.said).toStdString();
+            EXPECT_EQ(under(tree, kLotus), beforeInstall) << difference(beforeInstall, under(tree, kLotus)).toStdString();
+            EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+        });
+    ::testing::Test::RecordProperty("crash_points", points);
+}
+
+TEST(CrashPoints, FontPatchLeavesTheOldOrTheNewGplExe)
+{
+    Game game;
+    QByteArray exe(1364149 + 7, '\x11');
+    for (qint64 pos : {1364149, 1364029, 1363885, 1363957, 1363921, 1363993, 1363813, 1363849})
+        exe.replace(pos - 1, 7, QByteArray("optx10b"));
+    game.fixture.writeFile(QStringLiteral("C:\\sierra\\gpl\\gpl.exe"), exe);
+    const QString templateRoot = game.root();
+    const auto typhra = [](const QString& root) {
+        OpRun op;
+        op.program = typhraOp();
+        op.args = QStringList{root + QStringLiteral("/c/sierra/gpl")} + QStringList(8, QStringLiteral("8"));
+        op.crashDir = root;
+        return op;
+    };
+    QByteArray patched;
+    {
+        QTemporaryDir clean;
+        copyTree(templateRoot, clean.path());
+        OpRun op = typhra(clean.path());
+        op.crashDir.clear();
+        ASSERT_EQ(run(op).outcome, QStringLiteral("applied"));
+        patched = snapshot(clean.path()).value(kGpl + QStringLiteral("gpl.exe"));
+    }
+    ASSERT_NE(patched, exe);
+    const int points = everyCrashPoint(
+        templateRoot, typhra,
+        [&](const QString&, const Tree& tree) {
+            const QByteArray now = tree.value(kGpl + QStringLiteral("gpl.exe"));
+            EXPECT_TRUE(now == exe || now == patched) << "gpl.exe is neither the old nor the new file";
+        },
+        [&](const QString& root, const OpResult& again) {
+            EXPECT_EQ(again.outcome, QStringLiteral("applied")) << join(again.said).toStdString();
+            EXPECT_EQ(snapshot(root).value(kGpl + QStringLiteral("gpl.exe")), patched);
+        });
+    ::testing::Test::RecordProperty("crash_points", points);
 }
 
 } // namespace

@@ -39,6 +39,9 @@ TEST(FullDisk, EveryWritePathKeepsTheOriginalAndSaysDiskFull)
          {gpl + "gpl_ai.ini"}},
         {"accessory install", {QStringLiteral("install"), QStringLiteral("D:\\packages\\any"),
                                QStringLiteral("Racing Mirrors")}, 0, {lotus}},
+        {"car folder switch", {QStringLiteral("carfolder"), QStringLiteral("D:\\cars2"), QStringLiteral("D:\\old"),
+                               QStringLiteral("cars67old"), QStringLiteral("copy"), QStringLiteral("keep")},
+         0, {gpl + "cars/cars67"}},
     };
 
     for (const Case& c : cases) {
@@ -48,6 +51,10 @@ TEST(FullDisk, EveryWritePathKeepsTheOriginalAndSaysDiskFull)
         game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
         WritePackage(game, QStringLiteral("D:\\packages\\lotus"), LotusPackage());
         WritePackage(game, QStringLiteral("D:\\packages\\any"), AnyTeamPackage());
+        // Another car set on D: for the switch, and a destination for the old one.
+        copyTree(game.driveHost(QLatin1Char('C')) + QStringLiteral("/sierra/gpl/cars/cars67"),
+                 game.driveHost(QLatin1Char('D')) + QStringLiteral("/cars2"));
+        game.makeFolder(QStringLiteral("D:\\old"));
         if (c.typhra) // a gpl.exe of release 1.2.0.2 with its eight font fields
             game.writeFile(QStringLiteral("C:\\sierra\\gpl\\gpl.exe"), [] {
                 QByteArray exe(1364149 + 7, '\x11');

@@ -13,10 +13,15 @@
 //   profile-write FILE SECTION KEY VALUE   one private-profile write (Windows-form FILE)
 //   install PACKAGE ITEM           one package item installed (Windows-form PACKAGE folder)
 //   remove TEAM NAME               one add-on removed from a team folder
+//   carfolder SOURCE DESTINATION NAME copy|move keep|delete
+//                                  the car folder switched: SOURCE (a car folder) becomes
+//                                  cars\cars67, the current one goes to DESTINATION\NAME
+//                                  (or is deleted)
 #include "addons/AddOnPrompts.h"
 #include "addons/Installer.h"
 #include "addons/PackageFormat.h"
 #include "addons/Remover.h"
+#include "carfolder/CarFolderSwitch.h"
 #include "app/AppPaths.h"
 #include "app/Globals.h"
 #include "app/IniRoutines.h"
@@ -58,6 +63,19 @@ public:
         return true;
     }
     QString chooseTeam() override { return qEnvironmentVariable("VLM_TEAM"); }
+};
+
+class YesCarFolderPrompts final : public CarFolderPrompts
+{
+public:
+    void Message(const QString& text, int, int) override { say(text); }
+    bool Question(const QString& text, int, int) override
+    {
+        say(text);
+        return true;
+    }
+    void ErrorReport(const VbError& error) override { say(ErrorReport::text(error, ReportStyle::HandlerError)); }
+    void RunStep(const QString&, const Step& step) override { step({}); }
 };
 
 int usage()
@@ -139,6 +157,25 @@ int main(int argc, char** argv)
         case RemovalOutcome::Removed: outcome("removed"); break;
         case RemovalOutcome::Refused: outcome("refused"); break;
         case RemovalOutcome::Failed: outcome("failed"); break;
+        }
+    } else if (operation == QLatin1String("carfolder") && args.size() == 8) {
+        CarFolderChoices choices;
+        choices.gplFolder = strGPLFolder;
+        choices.source = args[3];
+        choices.destination = args[4];
+        choices.newName = args[5];
+        choices.moveSource = args[6] == QLatin1String("move");
+        choices.deleteCurrent = args[7] == QLatin1String("delete");
+        YesCarFolderPrompts carPrompts;
+        const FileSystem fs;
+        CarFolderSwitch carSwitch(fs, carPrompts);
+        switch (carSwitch.Save(choices)) {
+        case CarFolderSwitch::Outcome::NameMissing: outcome("namemissing"); break;
+        case CarFolderSwitch::Outcome::NotValid: outcome("notvalid"); break;
+        case CarFolderSwitch::Outcome::Refused: outcome("refused"); break;
+        case CarFolderSwitch::Outcome::Declined: outcome("declined"); break;
+        case CarFolderSwitch::Outcome::Done: outcome("done"); break;
+        case CarFolderSwitch::Outcome::Failed: outcome("failed"); break;
         }
     } else {
         return usage();

@@ -256,6 +256,41 @@ TEST(CrashPoints, RemovalRepeatedAfterAKillLeavesTheTeamFolderAsBeforeTheInstall
     ::testing::Test::RecordProperty("crash_points", points);
 }
 
+TEST(CrashPoints, CarFolderSwitchKeepsTheOldCarFolderWholeAtOneOfItsPlaces)
+{
+    Game game;
+    const QString templateRoot = game.root();
+    // Another car set on D:, to become the car folder; the old one goes to D:\old\cars67old.
+    copyTree(templateRoot + QStringLiteral("/") + kGpl + QStringLiteral("cars/cars67"),
+             templateRoot + QStringLiteral("/d/cars2"));
+    game.fixture.writeFile(QStringLiteral("D:\\cars2\\lotus\\lot10.3do"), "another set");
+    game.fixture.makeFolder(QStringLiteral("D:\\old"));
+    const Tree oldSet = under(snapshot(templateRoot), kGpl + QStringLiteral("cars/cars67"));
+    const QStringList args{QStringLiteral("carfolder"), QStringLiteral("D:\\cars2"), QStringLiteral("D:\\old"),
+                           QStringLiteral("cars67old"), QStringLiteral("copy"), QStringLiteral("keep")};
+    const auto oldSetWhole = [&](const Tree& tree) {
+        return under(tree, kGpl + QStringLiteral("cars/cars67")) == oldSet
+            || under(tree, QStringLiteral("d/old/cars67old")) == oldSet;
+    };
+    const int points = everyCrashPoint(
+        templateRoot, [&](const QString& root) { return velmoraRun(root, args); },
+        [&](const QString&, const Tree& tree) { EXPECT_TRUE(oldSetWhole(tree)) << "the old car set is whole nowhere"; },
+        [&](const QString& root, const OpResult& again) {
+            const Tree tree = snapshot(root);
+            EXPECT_TRUE(oldSetWhole(tree)) << "after the repeat: " << join(again.said).toStdString();
+            // A repeat either finishes, or (the car folder missing) is refused before any
+            // write; then a half copy of ours waits, hidden, for the next write to its folder.
+            if (again.outcome == QLatin1String("done")) {
+                EXPECT_EQ(under(tree, kGpl + QStringLiteral("cars/cars67")), under(tree, QStringLiteral("d/cars2")));
+                EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+            } else {
+                EXPECT_EQ(again.outcome, QStringLiteral("refused")) << join(again.said).toStdString();
+            }
+        });
+    ::testing::Test::RecordProperty("crash_points", points);
+}
+
+
 TEST(CrashPoints, FontPatchLeavesTheOldOrTheNewGplExe)
 {
     Game game;

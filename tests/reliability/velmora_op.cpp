@@ -69,7 +69,7 @@ class YesCarFolderPrompts final : public CarFolderPrompts
 {
 public:
     void Message(const QString& text, int, int) override { say(text); }
-    bool Question(const QString& text, int, int) override
+    bool Question(const QString& text, int, int, bool) override
     {
         say(text);
         return true;

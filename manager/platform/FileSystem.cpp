@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -298,6 +299,32 @@ void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, 
 
 } // namespace
 
+// ---- FileFaults -------------------------------------------------------------
+
+namespace {
+FileFaults::Hook& faultHook()
+{
+    static FileFaults::Hook hook;
+    return hook;
+}
+}
+
+void FileFaults::check(Op op, const QString& windowsPath)
+{
+    if (faultHook())
+        faultHook()(op, windowsPath);
+}
+
+FileFaults::Scoped::Scoped(Hook hook) : m_previous(std::move(faultHook()))
+{
+    faultHook() = std::move(hook);
+}
+
+FileFaults::Scoped::~Scoped()
+{
+    faultHook() = std::move(m_previous);
+}
+
 // ---- TextReader / TextWriter ----------------------------------------------
 
 TextReader::TextReader(const QByteArray& content) : m_content(content) {}
@@ -473,6 +500,7 @@ bool FileSystem::FolderExists(const QString& path) const noexcept
 
 QStringList FileSystem::GetFiles(const QString& folder) const
 {
+    FileFaults::check(FileFaults::Op::List, folder);
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, folder);
@@ -507,8 +535,40 @@ bool FileSystem::FolderWritable(const QString& folder) const noexcept
     }
 }
 
+bool FileSystem::IsReadable(const QString& path) const noexcept
+{
+    try {
+        FileFaults::check(FileFaults::Op::Read, path);
+        const Resolved r = resolve(path);
+        if (!r.exists || !QFileInfo(r.host).isFile())
+            return false;
+        QFile file(r.host);
+        return file.open(QIODevice::ReadOnly);
+    } catch (...) {
+        return false;
+    }
+}
+
+qint64 FileSystem::FileLen(const QString& path) const
+{
+    const Resolved r = resolve(path);
+    const QFileInfo info(r.host);
+    if (!r.exists || !info.isFile())
+        throw VbError(VbErr::FileNotFound);
+    return info.size();
+}
+
+qint64 FileSystem::FreeBytes(const QString& folder) const
+{
+    const Resolved r = resolve(folder);
+    if (!r.exists || !QFileInfo(r.host).isDir())
+        throw VbError(VbErr::PathNotFound);
+    return QStorageInfo(r.host).bytesAvailable();
+}
+
 QByteArray FileSystem::ReadAll(const QString& path) const
 {
+    FileFaults::check(FileFaults::Op::Read, path);
     const Resolved r = resolve(path);
     if (!r.exists || !QFileInfo(r.host).isFile())
         throw VbError::onPath(VbErr::FileNotFound, path);
@@ -528,6 +588,7 @@ TextReader FileSystem::OpenTextFile(const QString& path) const
 
 TextWriter FileSystem::CreateTextFile(const QString& path) const
 {
+    FileFaults::check(FileFaults::Op::Write, path);
     const Resolved r = resolve(path);
     if (r.exists && readOnly(r.host))
         throw VbError::onPath(VbErr::PermissionDenied, path);
@@ -538,6 +599,7 @@ TextWriter FileSystem::CreateTextFile(const QString& path) const
 
 void FileSystem::WriteAllAtomic(const QString& path, const QByteArray& bytes) const
 {
+    FileFaults::check(FileFaults::Op::Write, path);
     const Resolved r = resolve(path);
     if (r.exists && readOnly(r.host))
         throw VbError::onPath(VbErr::PermissionDenied, path);
@@ -559,6 +621,8 @@ QString FileSystem::targetFilePath(const QString& source, const QString& target)
 
 void FileSystem::CopyFile(const QString& source, const QString& target, bool overwrite) const
 {
+    FileFaults::check(FileFaults::Op::Read, source);
+    FileFaults::check(FileFaults::Op::Write, target);
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isFile())
         throw VbError::onPath(VbErr::FileNotFound, source);
@@ -579,6 +643,7 @@ void FileSystem::CopyFile(const QString& source, const QString& target, bool ove
 
 void FileSystem::MoveFile(const QString& source, const QString& target) const
 {
+    FileFaults::check(FileFaults::Op::Move, source);
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isFile())
         throw VbError::onPath(VbErr::FileNotFound, source);
@@ -611,6 +676,7 @@ void FileSystem::MoveFile(const QString& source, const QString& target) const
 
 void FileSystem::DeleteFile(const QString& path, bool force) const
 {
+    FileFaults::check(FileFaults::Op::Delete, path);
     const Resolved r = resolve(path);
     if (!r.exists || !QFileInfo(r.host).isFile())
         throw VbError::onPath(VbErr::FileNotFound, path);
@@ -626,6 +692,7 @@ void FileSystem::DeleteFile(const QString& path, bool force) const
 
 void FileSystem::RenameFile(const QString& path, const QString& newName) const
 {
+    FileFaults::check(FileFaults::Op::Move, path);
     if (newName.isEmpty() || newName.contains(QLatin1Char('\\')) || newName.contains(QLatin1Char('/'))
         || newName == QLatin1String(".") || newName == QLatin1String(".."))
         throw VbError::onPath(VbErr::BadFileName, newName);
@@ -646,6 +713,7 @@ void FileSystem::RenameFile(const QString& path, const QString& newName) const
 
 void FileSystem::CreateFolder(const QString& path) const
 {
+    FileFaults::check(FileFaults::Op::Write, path);
     const Resolved r = resolve(path);
     if (r.exists)
         throw VbError::onPath(VbErr::FileExists, path);

@@ -12,6 +12,26 @@
 #include <functional>
 #include <memory>
 
+// A seam for tests: a hook that sees each file operation before it runs and
+// may throw VbError (a full disk, an unreadable file) or change the disk
+// (a file that vanishes). The program itself sets none.
+namespace FileFaults {
+enum class Op { Read, Write, Delete, Move, List };
+using Hook = std::function<void(Op op, const QString& windowsPath)>;
+void check(Op op, const QString& windowsPath);
+class Scoped
+{
+public:
+    explicit Scoped(Hook hook);
+    ~Scoped();
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+private:
+    Hook m_previous;
+};
+}
+
 // Lines of an 8-bit text file, read whole at open.
 class TextReader
 {
@@ -71,6 +91,11 @@ public:
     bool IsReadOnly(const QString& path) const;
     // Whether new files can be made in the folder (as a replace beside a file needs).
     bool FolderWritable(const QString& folder) const noexcept;
+    // Whether the file is there and can be opened for reading; never a failure.
+    bool IsReadable(const QString& path) const noexcept;
+    qint64 FileLen(const QString& path) const;            // throws 53
+    // Bytes free for us on the drive that holds the folder; throws 76.
+    qint64 FreeBytes(const QString& folder) const;
 
     TextReader OpenTextFile(const QString& path) const;     // throws 53, 70
     TextWriter CreateTextFile(const QString& path) const;   // throws 76

@@ -1,6 +1,7 @@
 #pragma once
-// The add-on routines' own refusals, for input the string table has no text for.
+// The add-on routines' own texts, for what the string table has no text for.
 #include <QString>
+#include <QStringList>
 
 namespace AddOnMessages {
 inline QString NoItem()
@@ -24,5 +25,82 @@ inline QString UnsafeRecordEntry(const QString& name)
     return QStringLiteral("This add-on cannot be removed: its install record names \"%1\", which lies "
                           "outside the team folder. Nothing has been changed.")
         .arg(name);
+}
+inline QString ReservedName(const QString& name)
+{
+    return QStringLiteral("These files cannot be added: \"%1\" is a name Velmora keeps for its own records in "
+                          "a team folder. Nothing has been changed.")
+        .arg(name);
+}
+inline QString InvalidText(const QString& name)
+{
+    return QStringLiteral("These files cannot be added: the file name \"%1\" is not valid text. Nothing has "
+                          "been changed.")
+        .arg(name);
+}
+inline QString TooLong(const QString& path)
+{
+    return QStringLiteral("These files cannot be added: the name \"%1\" would be too long for the file system. "
+                          "Nothing has been changed.")
+        .arg(path);
+}
+inline QString CaseTwins(const QString& a, const QString& b)
+{
+    return QStringLiteral("This package cannot be used: it holds both \"%1\" and \"%2\", which are one name to "
+                          "the game. Nothing has been changed.")
+        .arg(a, b);
+}
+inline QString UnsafeStandardFolder(const QString& name)
+{
+    return QStringLiteral("This package cannot be used: its first item \"%1\" is a complete car whose folder "
+                          "would lie outside the package. Nothing has been changed.")
+        .arg(name);
+}
+inline QString UnreadableFile(const QString& path)
+{
+    return QStringLiteral("The car cannot be added: the package file \"%1\" cannot be read. Nothing has been "
+                          "changed.")
+        .arg(path);
+}
+inline QString NoRoom(const QString& folder)
+{
+    return QStringLiteral("The car cannot be added: there is not enough room on the drive of \"%1\". Nothing "
+                          "has been changed.")
+        .arg(folder);
+}
+inline QString CannotUndoEarlier(const QStringList& problems)
+{
+    return QStringLiteral("These files cannot be added again: the accessory already installed under this name "
+                          "cannot be undone first, because of these files:\n%1\nNothing has been changed.")
+        .arg(problems.join(QLatin1Char('\n')));
+}
+inline QString NotRestored(const QString& notice, const QStringList& problems)
+{
+    return notice
+        + QStringLiteral("\n\nThese files could not be restored and were left as they are:\n")
+        + problems.join(QLatin1Char('\n'));
+}
+inline QString CarKeptIn(const QString& notice, const QString& folder)
+{
+    return notice + QStringLiteral("\n\nThe car that was in this team folder before is kept in %1").arg(folder);
+}
+inline QString RemovedCarKeptIn(const QString& notice, const QString& removedIn, const QString& originalIn)
+{
+    QString text = notice + QStringLiteral("\n\nA copy of the removed car is kept in %1").arg(removedIn);
+    if (!originalIn.isEmpty())
+        text += QStringLiteral("\nThe car that was there before it is kept in %1").arg(originalIn);
+    return text;
+}
+inline QString OldCarNotPutBack(const QString& folder)
+{
+    return QStringLiteral("The new car could not be added, and the car that was there before could not be put "
+                          "back completely. It is kept in %1")
+        .arg(folder);
+}
+inline QString NotReinstalled(const QStringList& problems)
+{
+    return QStringLiteral("The accessory installed under this name was removed, but these files could not be "
+                          "restored, so it has not been added again:\n%1")
+        .arg(problems.join(QLatin1Char('\n')));
 }
 }

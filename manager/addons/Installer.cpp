@@ -4,6 +4,8 @@
 #include "AddOnPrompts.h"
 #include "PackageFormat.h"
 #include "PackageReader.h"
+#include "Remover.h"
+#include "platform/Ansi.h"
 #include "app/IniRoutines.h"
 #include "platform/BusyPointer.h"
 #include "platform/ErrorReport.h"
@@ -11,6 +13,7 @@
 #include "resources/StringTable.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -22,18 +25,34 @@ struct Refusal
     int height = 0;
 };
 
+// Changes were made, then the installation stopped; the message says what the player has.
+struct Stopped
+{
+    QString message;
+};
+
+// Room for the counter a backup folder's name may take on.
+const QString kCounterRoom = QStringLiteral("999");
+
+bool isRecordName(const QString& fileName)
+{
+    const QString lower = fileName.toLower();
+    return lower.startsWith(AddOnFiles::RecordPrefix) && lower.endsWith(QLatin1String(".zarv"));
+}
+
 class Installation
 {
 public:
     Installation(const QString& teamFolder, const QString& source, const QString& itemName,
-                 const QString& standardFolder, const QString& packageFolder)
+                 const QString& standardFolder, const QString& packageFolder, QString& afterFailure)
         : m_folder(teamFolder), m_team(TeamFolderPath(teamFolder)), m_source(source), m_item(itemName),
-          m_standard(standardFolder), m_package(packageFolder)
+          m_standard(standardFolder), m_package(packageFolder), m_afterFailure(afterFailure)
     {
     }
 
-    void completeCar();
-    void accessory();
+    // Each returns the notice for the player.
+    QString completeCar();
+    QString accessory();
 
 private:
     QString team(const QString& name) const { return m_team + QLatin1Char('\\') + name; }
@@ -42,8 +61,9 @@ private:
     void transfer(const QString& packageFile, const QString& targetName) const;
     void transferPicturesAndDescription(const QString& bitmap, const QString& jpeg, const QString& description,
                                         bool markerWhenNoDescription) const;
-    bool caseAIsFaithful(const QStringList& listed, AccessoryRecord& record) const;
-    bool planBackup(const QStringList& files, const QStringList& listed, AccessoryRecord& record) const;
+    qint64 nextSequence(const QStringList& teamFiles) const;
+    void checkLengths(const QStringList& paths) const;
+    bool putOldCarBack(const QString& backup, const QStringList& carFiles, const QStringList& moved) const;
 
     const FileSystem m_fs;
     const QString m_folder; // team folder name, e.g. "lotus"
@@ -52,16 +72,35 @@ private:
     const QString m_item;
     const QString m_standard;
     const QString m_package;
+    QString& m_afterFailure; // shown after the error report of a failure
 };
 
 QStringList Installation::sourceFiles() const
 {
     // Listed before anything changes: a missing item folder fails here.
     const QStringList files = m_fs.GetFiles(m_source);
-    for (const QString& f : files)
+    QStringList seen;
+    for (const QString& f : files) {
+        if (!IsValidText(f))
+            throw Refusal{AddOnMessages::InvalidText(f)};
         if (!IsSafeName(f))
             throw Refusal{AddOnMessages::UnsafeName(f)};
+        if (AddOnFiles::IsBookkeepingName(f))
+            throw Refusal{AddOnMessages::ReservedName(f)};
+        // Two names that are one file on the game's file system.
+        const QString lower = f.toLower();
+        const qsizetype at = seen.indexOf(lower);
+        if (at >= 0)
+            throw Refusal{AddOnMessages::CaseTwins(files[at], f)};
+        seen.append(lower);
+    }
     return files;
+}
+
+void Installation::checkLengths(const QStringList& paths) const
+{
+    if (const auto tooLong = FirstOverlongPath(paths))
+        throw Refusal{AddOnMessages::TooLong(*tooLong)};
 }
 
 // A package file becomes a team-folder file of a fixed name, complete or not
@@ -91,78 +130,112 @@ void Installation::transferPicturesAndDescription(const QString& bitmap, const Q
     }
 }
 
-void Installation::completeCar()
+// One more than the newest accessory of the team folder.
+qint64 Installation::nextSequence(const QStringList& teamFiles) const
+{
+    qint64 newest = 0;
+    for (const QString& f : teamFiles)
+        if (isRecordName(f))
+            newest = std::max(newest, ReadAccessoryRecordText(Ansi::decode(m_fs.ReadAll(team(f)))).sequence);
+    return newest + 1;
+}
+
+// Takes out what this installation put in and moves the old car back.
+// False when that could not be done completely.
+bool Installation::putOldCarBack(const QString& backup, const QStringList& carFiles, const QStringList& moved) const
+{
+    try {
+        QStringList before;
+        for (const QString& f : carFiles)
+            before.append(f.toLower());
+        QStringList movedLower;
+        for (const QString& f : moved)
+            movedLower.append(f.toLower());
+        for (const QString& f : m_fs.GetFiles(m_team)) {
+            const QString lower = f.toLower();
+            // Files not yet moved out are the old car's own and stay.
+            if (!IsTeamDataFile(f, m_folder) && (!before.contains(lower) || movedLower.contains(lower)))
+                m_fs.DeleteFile(team(f), true);
+        }
+        for (const QString& f : moved)
+            m_fs.MoveFile(backup + f, m_team + QLatin1Char('\\'));
+        if (!backup.isEmpty() && m_fs.GetFiles(backup).isEmpty() && m_fs.GetSubFolders(backup).isEmpty())
+            m_fs.DeleteFolder(backup);
+        return true;
+    } catch (const VbError&) {
+        return false;
+    }
+}
+
+QString Installation::completeCar()
 {
     const QStringList files = sourceFiles();
-    const bool addOnCarInstalled = m_fs.FileExists(team(AddOnFiles::CarMarker));
+    QStringList toCopy;
+    for (const QString& f : files)
+        // The team's data file belongs to the game, even when a package brings one.
+        if (!AddOnFiles::IsItemPicture(f) && !IsTeamDataFile(f, m_folder))
+            toCopy.append(f);
     QStringList carFiles;
     for (const QString& f : m_fs.GetFiles(m_team))
         if (!IsTeamDataFile(f, m_folder))
             carFiles.append(f);
 
-    if (!addOnCarInstalled) {
+    // Every check before the first change.
+    const QString likelyBackup =
+        BackupParent(BackupPurpose::Car) + m_folder + DateStamp(BackupClock::now()) + kCounterRoom + QLatin1Char('\\');
+    QStringList created{team(AddOnFiles::CarMarker), team(AddOnFiles::CarBitmap), team(AddOnFiles::CarJpeg),
+                        team(AddOnFiles::CarOrigin)};
+    for (const QString& f : toCopy)
+        created.append(team(f));
+    for (const QString& f : carFiles)
+        created.append(likelyBackup + f);
+    checkLengths(created);
+
+    QStringList reads;
+    for (const QString& f : toCopy)
+        reads.append(source(f));
+    for (const QString& picture : {AddOnFiles::ItemBitmap, AddOnFiles::ItemJpeg})
+        if (m_fs.FileExists(source(picture)))
+            reads.append(source(picture));
+    const QString description = InstallDescriptionFile(m_package, m_folder, m_item);
+    if (!description.isEmpty())
+        reads.append(description);
+    qint64 needed = 0;
+    for (const QString& path : reads) {
+        if (!m_fs.IsReadable(path))
+            throw Refusal{AddOnMessages::UnreadableFile(path)};
+        needed += m_fs.FileLen(path);
+    }
+    if (needed > m_fs.FreeBytes(m_team))
+        throw Refusal{AddOnMessages::NoRoom(m_team)};
+
+    // The car that is there, an add-on car with its accessories included,
+    // goes into a dated backup folder; on any failure it comes back.
+    QString backup;
+    QStringList moved;
+    try {
         if (!carFiles.isEmpty()) {
-            const QString backup = MakeBackupFolder(BackupPurpose::Car, m_folder);
-            for (const QString& f : carFiles)
+            backup = MakeBackupFolder(BackupPurpose::Car, m_folder);
+            for (const QString& f : carFiles) {
                 m_fs.MoveFile(team(f), backup);
+                moved.append(f);
+            }
+            TextWriter origin = m_fs.CreateTextFile(team(AddOnFiles::CarOrigin));
+            origin.WriteLine(GameRelative(backup));
+            origin.Close();
         }
-    } else {
-        // The add-on car came from a package; it is not kept.
-        for (const QString& f : carFiles)
-            m_fs.DeleteFile(team(f), true);
+        transferPicturesAndDescription(AddOnFiles::CarBitmap, AddOnFiles::CarJpeg, AddOnFiles::CarMarker, true);
+        for (const QString& f : toCopy)
+            m_fs.CopyFile(source(f), m_team + QLatin1Char('\\'), true);
+    } catch (const VbError&) {
+        if (!putOldCarBack(backup, carFiles, moved))
+            m_afterFailure = AddOnMessages::OldCarNotPutBack(backup);
+        throw;
     }
-
-    transferPicturesAndDescription(AddOnFiles::CarBitmap, AddOnFiles::CarJpeg, AddOnFiles::CarMarker, true);
-
-    for (const QString& f : files) {
-        // The team's data file belongs to the game, even when a package brings one.
-        if (AddOnFiles::IsItemPicture(f) || IsTeamDataFile(f, m_folder))
-            continue;
-        m_fs.CopyFile(source(f), m_team + QLatin1Char('\\'), true);
-    }
+    return backup.isEmpty() ? LoadResString(121) : AddOnMessages::CarKeptIn(LoadResString(121), backup);
 }
 
-// Case A's record names the package's car folder as the place to restore
-// from. That is only true when every file the accessory overwrites has an
-// identical copy there, and every file found there is in the team folder.
-bool Installation::caseAIsFaithful(const QStringList& listed, AccessoryRecord& record) const
-{
-    record = {};
-    record.standard = m_standard;
-    for (const QString& f : listed) {
-        const QString kept = m_standard + QLatin1Char('\\') + f;
-        const bool inStandard = m_fs.FileExists(kept);
-        if (inStandard != m_fs.FileExists(team(f)))
-            return false;
-        if (inStandard && m_fs.ReadAll(kept) != m_fs.ReadAll(team(f)))
-            return false;
-        record.entries.append({f, inStandard});
-    }
-    return true;
-}
-
-// The record of an accessory whose overwritten files go into a backup folder
-// of its own; true when that folder is needed.
-bool Installation::planBackup(const QStringList& files, const QStringList& listed, AccessoryRecord& record) const
-{
-    record = {};
-    bool holdsCar = false;
-    for (const QString& f : m_fs.GetFiles(m_team))
-        holdsCar = holdsCar || !IsTeamDataFile(f, m_folder);
-    const bool anySourceThere =
-        std::any_of(files.begin(), files.end(), [&](const QString& f) { return m_fs.FileExists(team(f)); });
-    bool overwrites = false;
-    for (const QString& f : listed) {
-        const bool there = m_fs.FileExists(team(f));
-        overwrites = overwrites || there;
-        record.entries.append({f, there});
-    }
-    // A team folder holding only its .dat file still loses that file to an
-    // accessory that brings one, so any overwrite calls for a backup.
-    return (holdsCar && anySourceThere) || overwrites;
-}
-
-void Installation::accessory()
+QString Installation::accessory()
 {
     const bool carInstalled = m_fs.FileExists(team(AddOnFiles::CarMarker));
     if (!carInstalled && !m_standard.isEmpty())
@@ -173,28 +246,61 @@ void Installation::accessory()
     for (const QString& f : files)
         if (!AddOnFiles::IsItemPicture(f))
             listed.append(f);
+    const QStringList teamFiles = m_fs.GetFiles(m_team);
 
-    // Case A when its record tells the truth; otherwise, and in cases B and C,
-    // what is overwritten is backed up first.
+    // Installed before under this name: that installation is undone first,
+    // exactly as "Remove Files" would, once it is sure to complete.
+    std::optional<AccessoryUndo> undo;
+    if (m_fs.FileExists(team(AddOnFiles::Record(m_item)))) {
+        try {
+            undo.emplace(m_fs, m_folder, m_item);
+        } catch (const AccessoryUndo::UnsafeRecord& unsafe) {
+            throw Refusal{AddOnMessages::UnsafeRecordEntry(unsafe.name)};
+        }
+        const QStringList obstacles = undo->obstacles();
+        if (!obstacles.isEmpty())
+            throw Refusal{AddOnMessages::CannotUndoEarlier(obstacles)};
+    }
+
+    // The record must read back as written, in the code page it is stored in,
+    // and every name made must fit.
     AccessoryRecord record;
-    const bool backup = !(carInstalled && !m_standard.isEmpty() && caseAIsFaithful(listed, record))
-        && planBackup(files, listed, record);
-
+    record.sequence = nextSequence(teamFiles);
+    for (const QString& f : listed)
+        record.entries.append({f, m_fs.FileExists(team(f))});
+    const QString likelyBackup = BackupParent(BackupPurpose::Accessory) + m_folder + DateStamp(BackupClock::now())
+        + kCounterRoom + QLatin1Char('\\');
+    AccessoryRecord probe = record;
+    probe.standard = GameRelative(likelyBackup);
+    if (const auto bad = FirstUnfaithfulEntry(probe))
+        throw Refusal{AddOnMessages::UnrecordableName(*bad)};
+    QStringList created{team(AddOnFiles::Record(m_item)), team(AddOnFiles::Description(m_item)),
+                        team(AddOnFiles::Bitmap(m_item)), team(AddOnFiles::Jpeg(m_item))};
+    for (const QString& f : listed)
+        created << team(f) << likelyBackup + f;
+    checkLengths(created);
     for (const RecordEntry& e : record.entries)
         if (m_fs.FileExists(team(e.fileName)) && m_fs.IsReadOnly(team(e.fileName)))
             throw VbError(VbErr::PermissionDenied); // before anything is changed
-    AccessoryRecord probe = record;
-    if (backup)
-        probe.standard = BackupParent(BackupPurpose::Accessory) + m_folder + DateStamp(BackupClock::now())
-            + QLatin1Char('\\');
-    if (const auto bad = FirstUnfaithfulEntry(probe))
-        throw Refusal{AddOnMessages::UnrecordableName(*bad)};
 
+    if (undo) {
+        const QStringList problems = undo->run();
+        if (!problems.isEmpty())
+            throw Stopped{AddOnMessages::NotReinstalled(problems)};
+        for (RecordEntry& e : record.entries)
+            e.replaced = m_fs.FileExists(team(e.fileName));
+    }
+
+    // Every file it overwrites is kept in a backup folder of its own first,
+    // whatever car the folder holds, so no removal depends on the package.
+    const bool backup = std::any_of(record.entries.begin(), record.entries.end(),
+                                    [](const RecordEntry& e) { return e.replaced; });
     if (backup) {
-        record.standard = MakeBackupFolder(BackupPurpose::Accessory, m_folder);
+        const QString folder = MakeBackupFolder(BackupPurpose::Accessory, m_folder);
         for (const RecordEntry& e : record.entries)
             if (e.replaced)
-                m_fs.CopyFile(team(e.fileName), *record.standard, true);
+                m_fs.CopyFile(team(e.fileName), folder, true);
+        record.standard = GameRelative(folder);
     }
     // The record is complete before the first file goes in, so that a failure
     // part-way still leaves an accessory that can be removed.
@@ -208,6 +314,7 @@ void Installation::accessory()
 
     transferPicturesAndDescription(AddOnFiles::Bitmap(m_item), AddOnFiles::Jpeg(m_item),
                                    AddOnFiles::Description(m_item), false);
+    return LoadResString(119);
 }
 
 } // namespace
@@ -227,6 +334,7 @@ InstallOutcome InstallAddOn(bool isAccessory, const QString& team, const QString
     };
 
     InstallOutcome outcome = InstallOutcome::Failed;
+    QString afterFailure;
     Trap(ReportStyle::Critical, [&] {
         try {
             if (itemName.isEmpty())
@@ -235,24 +343,32 @@ InstallOutcome InstallAddOn(bool isAccessory, const QString& team, const QString
                 throw Refusal{AddOnMessages::UnsafeName(itemName)};
             if (!team.isEmpty() && !IsSafeName(team))
                 throw Refusal{AddOnMessages::UnsafeName(team)};
+            // The package's car folder must lie inside the package.
+            if (!standardFolder.isEmpty()) {
+                const QString inside = packageFolder + QLatin1Char('\\');
+                const QString name = standardFolder.startsWith(inside) ? standardFolder.mid(inside.size()) : standardFolder;
+                if (!standardFolder.startsWith(inside) || !IsSafeName(name))
+                    throw Refusal{AddOnMessages::UnsafeStandardFolder(name)};
+            }
             const QString chosen = team.isEmpty() ? prompts.chooseTeam() : team;
             const QString folder = TeamFolderFromName(chosen);
             if (folder.isEmpty()) {
                 outcome = InstallOutcome::NoTeam;
                 return;
             }
-            Installation install(folder, sourceFolder, itemName, standardFolder, packageFolder);
-            if (isAccessory)
-                install.accessory();
-            else
-                install.completeCar();
+            Installation install(folder, sourceFolder, itemName, standardFolder, packageFolder, afterFailure);
+            const QString notice = isAccessory ? install.accessory() : install.completeCar();
             outcome = InstallOutcome::Installed;
-            tell(LoadResString(isAccessory ? 119 : 121));
+            tell(notice);
         } catch (const Refusal& refusal) {
             outcome = InstallOutcome::Refused;
             tell(refusal.message, refusal.width, refusal.height);
+        } catch (const Stopped& stopped) {
+            tell(stopped.message);
         }
     });
+    if (!afterFailure.isEmpty())
+        tell(afterFailure);
     return outcome;
 }
 
@@ -262,6 +378,18 @@ InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& i
     InstallOutcome outcome = InstallOutcome::Failed;
     const bool read = Trap(ReportStyle::HandlerError, [&] {
         const QString descriptor = DescriptorPath(packageFolder);
+        // Two items whose names differ only in case would share one folder and one record.
+        const QStringList items = ReadPackageSummary(packageFolder).items;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            for (qsizetype j = i + 1; j < items.size(); ++j)
+                if (items[i].compare(items[j], Qt::CaseInsensitive) == 0) {
+                    const bool wasBusy = BusyPointer::isBusy();
+                    BusyPointer::set(false);
+                    prompts.tell(AddOnMessages::CaseTwins(items[i], items[j]));
+                    BusyPointer::set(wasBusy);
+                    outcome = InstallOutcome::Refused;
+                    return;
+                }
         const QString team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
         const bool isAccessory = ItemKind(descriptor, itemName) == ItemKindValue::Accessory;
         const QString standard = PackageStandardFolder(packageFolder);

@@ -3,9 +3,12 @@
 #include "app/Globals.h"
 #include "app/IniRoutines.h"
 #include "app/clsIniFile.h"
+#include "platform/Ansi.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "roster/TeamTable.h"
+
+#include <QFile>
 
 namespace {
 BackupClock::Source& clockSource()
@@ -25,11 +28,15 @@ RecordReading readRecord(Read&& read)
     RecordReading r;
     r.standard = read(QStringLiteral("standardfile"), QStringLiteral("standard"));
     for (int k = 1;; ++k) {
-        const QString f = read(QStringLiteral("accessories"), QStringLiteral("file") + QString::number(k)).toLower();
-        if (f == QLatin1String("not found!"))
+        const QString f = read(QStringLiteral("accessories"), QStringLiteral("file") + QString::number(k));
+        if (f.toLower() == QLatin1String("not found!"))
             break;
         r.entries.append({f, read(QStringLiteral("accessories"), f).toLower()});
     }
+    const QString sequence = read(QStringLiteral("install"), QStringLiteral("sequence"));
+    bool ok = false;
+    const qint64 n = sequence.toLongLong(&ok);
+    r.sequence = ok && n > 0 ? n : 0;
     return r;
 }
 }
@@ -58,6 +65,17 @@ bool AddOnFiles::IsItemPicture(const QString& fileName)
 {
     const QString lower = fileName.toLower();
     return lower == ItemBitmap || lower == ItemJpeg;
+}
+
+bool AddOnFiles::IsBookkeepingName(const QString& fileName)
+{
+    const QString lower = fileName.toLower();
+    if (lower == CarMarker || lower == CarBitmap || lower == CarJpeg || lower == CarOrigin)
+        return true;
+    for (const char* prefix : {"zarvacc_", "zarvdesc_", "zarvbmp_", "zarvjpg_", "zarvrestore_"})
+        if (lower.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
 }
 
 QString TeamFolderFromName(const QString& team)
@@ -107,6 +125,37 @@ bool IsSafeName(const QString& name)
             onlyDots = false;
     }
     return !onlyDots;
+}
+
+bool IsValidText(const QString& name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == QChar::ReplacementCharacter)
+            return false;
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> FirstOverlongPath(const QStringList& windowsPaths)
+{
+    for (const QString& path : windowsPaths) {
+        QString p = path;
+        while (p.endsWith(QLatin1Char('\\')))
+            p.chop(1);
+        if (p.size() > kMaxWindowsPath)
+            return path;
+        for (const QString& part : p.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+            if (QFile::encodeName(part).size() > kMaxComponentBytes)
+                return path;
+    }
+    return std::nullopt;
 }
 
 QString DateStamp(const QDateTime& when)
@@ -164,6 +213,22 @@ QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder)
     return folder;
 }
 
+QString GameRelative(const QString& fullPath)
+{
+    if (!strGPLFolder.isEmpty() && fullPath.startsWith(strGPLFolder, Qt::CaseInsensitive))
+        return fullPath.mid(strGPLFolder.size());
+    return fullPath;
+}
+
+QString GameFolderPath(const QString& recorded)
+{
+    if (recorded.isEmpty() || recorded == kNotFound)
+        return QString();
+    const bool full = (recorded.size() >= 2 && recorded[1] == QLatin1Char(':'))
+        || recorded.startsWith(QLatin1Char('\\')) || recorded.startsWith(QLatin1Char('/'));
+    return full ? recorded : strGPLFolder + recorded;
+}
+
 QStringList RecordLines(const AccessoryRecord& record)
 {
     QStringList lines;
@@ -176,6 +241,9 @@ QStringList RecordLines(const AccessoryRecord& record)
         lines << QStringLiteral("file") + QString::number(k++) + QStringLiteral(" = ") + e.fileName;
         lines << e.fileName + (e.replaced ? QStringLiteral(" = replaced existing") : QStringLiteral(" = just added"));
     }
+    // A section of its own, which readers of the older form pass over.
+    if (record.sequence > 0)
+        lines << QString() << QStringLiteral("[install]") << QStringLiteral("sequence = ") + QString::number(record.sequence);
     return lines;
 }
 
@@ -188,7 +256,11 @@ RecordReading ReadAccessoryRecord(const QString& recordPath)
 
 RecordReading ReadAccessoryRecordText(const QStringList& lines)
 {
-    const QString text = lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    return ReadAccessoryRecordText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+RecordReading ReadAccessoryRecordText(const QString& text)
+{
     return readRecord([&](const QString& section, const QString& key) {
         return CleanIniValue(PrivateProfile::GetStringFromText(text, section, key, kNotFound, kReadBuffer));
     });
@@ -196,13 +268,16 @@ RecordReading ReadAccessoryRecordText(const QStringList& lines)
 
 std::optional<QString> FirstUnfaithfulEntry(const AccessoryRecord& record)
 {
-    const RecordReading back = ReadAccessoryRecordText(RecordLines(record));
+    // As stored: the text goes through the 8-bit code page first, where a
+    // character it cannot hold becomes "?".
+    const QString stored = Ansi::decode(Ansi::encode(RecordLines(record).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+    const RecordReading back = ReadAccessoryRecordText(stored);
     const auto& want = record.entries;
     for (qsizetype i = 0; i < want.size(); ++i) {
         if (i >= back.entries.size())
             return want[i].fileName;
         const auto& [name, state] = back.entries[i];
-        if (name != want[i].fileName.toLower() || (state == kJustAdded) == want[i].replaced)
+        if (name != want[i].fileName || (state == kJustAdded) == want[i].replaced)
             return want[i].fileName;
     }
     if (back.entries.size() != want.size())
@@ -210,5 +285,7 @@ std::optional<QString> FirstUnfaithfulEntry(const AccessoryRecord& record)
     // A restore reads the standard folder back as it was written.
     if (record.standard && back.standard != *record.standard)
         return *record.standard;
+    if (back.sequence != record.sequence)
+        return QString::number(record.sequence);
     return std::nullopt;
 }

@@ -20,6 +20,8 @@ inline const QString ItemJpeg = QStringLiteral("zarv.jpg");
 inline const QString RecordPrefix = QStringLiteral("zarvacc_");
 inline const QString CompleteCar = QStringLiteral("Complete Car");
 inline const QString NoDescriptionLine = QStringLiteral("DO NOT DELETE OR MOVE THIS FOLDER");
+// Beside an add-on car: where the car that was in the folder before it is kept.
+inline const QString CarOrigin = QStringLiteral("zarvcarorig.zarv");
 
 QString Record(const QString& itemName);      // zarvacc_<item>.zarv
 QString Description(const QString& itemName); // zarvdesc_<item>.zarv
@@ -28,6 +30,11 @@ QString Jpeg(const QString& itemName);        // zarvjpg_<item>.jpg
 
 // "zarv.bmp" or "zarv.jpg" in any case: pictures of an item, never installed as files.
 bool IsItemPicture(const QString& fileName);
+
+// A name the program keeps for its own bookkeeping in a team folder (the car
+// marker and pictures, records, descriptions and pictures of accessories), in
+// any case. A package never brings one and a record never deletes one.
+bool IsBookkeepingName(const QString& fileName);
 }
 
 // The team folder of a package's team text ("cooper" and "coventry" both give
@@ -52,6 +59,18 @@ ItemKindValue ItemKind(const QString& descriptorPath, const QString& itemName);
 // record or found in a package) that may become one component of a path:
 // not empty, no separator or drive colon, no control character, not made of dots only.
 bool IsSafeName(const QString& name);
+
+// A name that came through as text: no replacement character where the
+// bytes on disk were not valid, no lone surrogate.
+bool IsValidText(const QString& name);
+
+// The longest name one path component may take on the host (in bytes as
+// stored) and the longest Windows-form path.
+inline constexpr int kMaxComponentBytes = 255;
+inline constexpr int kMaxWindowsPath = 259;
+// The first of these Windows-form paths that is too long as a whole or in one
+// of its components, or nothing.
+std::optional<QString> FirstOverlongPath(const QStringList& windowsPaths);
 
 // Day, month, year, hour, minute, second run together, none padded.
 QString DateStamp(const QDateTime& when);
@@ -79,6 +98,13 @@ QString BackupParent(BackupPurpose purpose);
 // Names and creates a new backup folder under cars\replacedcars\ or
 // cars\replacedaccessories\; returns its full path ending in "\". Throws VbError.
 QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder);
+// A folder inside the game folder as records keep it: relative to the game
+// folder ("cars\replacedaccessories\lotus1\"), so that any game folder
+// name can be held; other folders are kept whole.
+QString GameRelative(const QString& fullPath);
+// A record's folder back as a full path: relative ones are taken from the
+// game folder, full ones (older records) as they are; empty stays empty.
+QString GameFolderPath(const QString& recorded);
 
 // The accessory install record.
 struct RecordEntry
@@ -91,22 +117,25 @@ struct AccessoryRecord
 {
     std::optional<QString> standard; // with a value: the [standardfile] block is written
     QList<RecordEntry> entries;
+    qint64 sequence = 0; // install order within the team folder; 0: not written (older records)
 };
 
 // The record's lines, without line ends, in the order they are written.
 QStringList RecordLines(const AccessoryRecord& record);
 
-// An entry as the removal reads it back: the file name and the state, both lower-cased.
+// A record as the removal reads it back: each file name as written, with its state lower-cased.
 struct RecordReading
 {
     QString standard; // the value of "standard", not lower-cased; "Not Found!" when missing
     QList<std::pair<QString, QString>> entries;
+    qint64 sequence = 0; // 0 for records without one: the oldest
 };
 
 // Reads a record through the INI rules, exactly as a removal does.
 RecordReading ReadAccessoryRecord(const QString& recordPath);
 // The same reading of record lines held in memory.
 RecordReading ReadAccessoryRecordText(const QStringList& lines);
+RecordReading ReadAccessoryRecordText(const QString& text);
 // The first file name that would not read back as written (a name the INI
 // rules would cut, a name that collides with a numbering key, ...), or
 // nothing when the whole record reads back faithfully.

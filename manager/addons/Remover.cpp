@@ -3,10 +3,15 @@
 #include "AddOnMessages.h"
 #include "AddOnPrompts.h"
 #include "PackageFormat.h"
+#include "app/Globals.h"
+#include "app/clsIniFile.h"
+#include "platform/Ansi.h"
 #include "platform/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "resources/StringTable.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,85 +20,268 @@ struct Refusal
     QString message;
 };
 
-class Removal
+const QString kJustAdded = QStringLiteral("just added");
+
+QString folderOf(const QString& path)
 {
-public:
-    explicit Removal(const QString& teamFolder) : m_folder(teamFolder), m_team(TeamFolderPath(teamFolder)) {}
-
-    void completeCar() const;
-    void accessory(const QString& name) const;
-
-private:
-    QString team(const QString& name) const { return m_team + QLatin1Char('\\') + name; }
-    // A file that is already gone counts as deleted.
-    void deleteIfThere(const QString& name) const;
-    void restore(const QString& kept, const QString& name) const;
-
-    const FileSystem m_fs;
-    const QString m_folder;
-    const QString m_team;
-};
-
-void Removal::completeCar() const
-{
-    for (const QString& f : m_fs.GetFiles(m_team))
-        if (!IsTeamDataFile(f, m_folder))
-            m_fs.DeleteFile(team(f), true);
+    QString p = path;
+    while (p.endsWith(QLatin1Char('\\')))
+        p.chop(1);
+    return p;
 }
 
-void Removal::deleteIfThere(const QString& name) const
+QString reason(const VbError& e)
 {
-    if (m_fs.FileExists(team(name)))
-        m_fs.DeleteFile(team(name), true);
+    return QString::number(e.number()) + QLatin1Char(' ') + e.description();
+}
+
+bool isRecordName(const QString& fileName)
+{
+    const QString lower = fileName.toLower();
+    return lower.startsWith(AddOnFiles::RecordPrefix) && lower.endsWith(QLatin1String(".zarv"));
+}
+
+// A file already gone counts as deleted.
+void deleteIfThere(const FileSystem& fs, const QString& path)
+{
+    if (fs.FileExists(path))
+        fs.DeleteFile(path, true);
 }
 
 // The kept file goes back complete or not at all: the copy is made beside
 // the target and then takes its place.
-void Removal::restore(const QString& kept, const QString& name) const
+void restore(const FileSystem& fs, const QString& teamPath, const QString& kept, const QString& name)
 {
-    const QString target = team(name);
-    if (!(m_fs.FileExists(target) && m_fs.IsReadOnly(target))) {
-        m_fs.CopyFile(kept, m_team + QLatin1Char('\\'), true);
+    const QString target = teamPath + QLatin1Char('\\') + name;
+    if (!(fs.FileExists(target) && fs.IsReadOnly(target))) {
+        fs.CopyFile(kept, teamPath + QLatin1Char('\\'), true);
         return;
     }
     // A read-only file cannot be replaced in one step; the restored copy is
     // complete beside it before it goes.
-    const QString onDisk = m_fs.GetFile(target).section(QLatin1Char('\\'), -1);
+    const QString onDisk = fs.GetFile(target).section(QLatin1Char('\\'), -1);
     const QString beside = QStringLiteral("zarvrestore_") + onDisk + QStringLiteral(".tmp");
-    m_fs.CopyFile(kept, team(beside), true);
-    m_fs.DeleteFile(target, true);
-    m_fs.RenameFile(team(beside), onDisk);
+    fs.CopyFile(kept, teamPath + QLatin1Char('\\') + beside, true);
+    fs.DeleteFile(target, true);
+    fs.RenameFile(teamPath + QLatin1Char('\\') + beside, onDisk);
 }
 
-void Removal::accessory(const QString& name) const
+} // namespace
+
+// ---- AccessoryUndo ----------------------------------------------------------
+
+AccessoryUndo::AccessoryUndo(const FileSystem& fs, const QString& teamFolder, const QString& name)
+    : m_fs(fs), m_folder(teamFolder), m_team(TeamFolderPath(teamFolder)), m_name(name)
 {
-    if (!IsSafeName(name))
-        throw Refusal{AddOnMessages::UnsafeRecordEntry(name)};
-    m_fs.GetFiles(m_team); // the team folder must be there
-    const QString record = team(AddOnFiles::Record(name));
-    if (m_fs.FileExists(record)) {
-        const RecordReading reading = ReadAccessoryRecord(record);
-        // Every entry is checked before the first file is touched.
-        for (const auto& [file, state] : reading.entries)
-            if (!IsSafeName(file))
-                throw Refusal{AddOnMessages::UnsafeRecordEntry(file)};
-        const QString& standard = reading.standard;
-        for (const auto& [file, state] : reading.entries) {
-            if (state == QLatin1String("just added")) {
-                deleteIfThere(file);
-                continue;
-            }
-            const QString kept = standard + QLatin1Char('\\') + file;
-            if (!standard.isEmpty() && m_fs.FolderExists(standard) && m_fs.FileExists(kept))
-                restore(kept, file);
-            else
-                deleteIfThere(file);
+    const QStringList files = m_fs.GetFiles(m_team); // the team folder must be there
+    const QString own = AddOnFiles::Record(name).toLower();
+    const auto read = [&](const QString& fileName) {
+        Record r;
+        r.fileName = fileName;
+        const RecordReading reading = ReadAccessoryRecordText(Ansi::decode(m_fs.ReadAll(team(fileName))));
+        r.recorded = reading.standard;
+        r.standard = GameFolderPath(reading.standard);
+        r.entries = reading.entries;
+        r.sequence = reading.sequence;
+        return r;
+    };
+    for (const QString& f : files) {
+        if (f.toLower() == own) {
+            m_hasRecord = true;
+            m_record = read(f);
         }
     }
-    deleteIfThere(AddOnFiles::Record(name));
-    deleteIfThere(AddOnFiles::Description(name));
-    deleteIfThere(AddOnFiles::Bitmap(name));
-    deleteIfThere(AddOnFiles::Jpeg(name));
+    if (!m_hasRecord)
+        return;
+    // Every entry is checked before the first file is touched.
+    for (const auto& [file, state] : m_record.entries)
+        if (!IsSafeName(file))
+            throw UnsafeRecord{file};
+    // Records without a sequence are the oldest; among them only the order
+    // of removal that undoes them last-in first-out restores the folder.
+    for (const QString& f : files) {
+        if (f.toLower() == own || !isRecordName(f))
+            continue;
+        Record r = read(f);
+        if (r.sequence > m_record.sequence)
+            m_later.append(std::move(r));
+    }
+    std::stable_sort(m_later.begin(), m_later.end(),
+                     [](const Record& a, const Record& b) { return a.sequence < b.sequence; });
+
+    for (const auto& [file, state] : m_record.entries) {
+        // A record never deletes or overwrites the program's own files.
+        if (AddOnFiles::IsBookkeepingName(file))
+            continue;
+        const bool replaced = state != kJustAdded;
+        int to = -1;
+        for (int i = 0; i < m_later.size() && to < 0; ++i)
+            for (const auto& entry : m_later[i].entries)
+                if (entry.first.compare(file, Qt::CaseInsensitive) == 0) {
+                    to = i;
+                    break;
+                }
+        if (to >= 0)
+            m_handOvers.append({file, replaced, to});
+        else
+            m_own.append({file, replaced});
+    }
+}
+
+QString AccessoryUndo::team(const QString& name) const
+{
+    return m_team + QLatin1Char('\\') + name;
+}
+
+// The accessory's copy of what a file was before it, or empty text.
+QString AccessoryUndo::kept(const QString& file) const
+{
+    if (m_record.standard.isEmpty())
+        return QString();
+    const QString path = folderOf(m_record.standard) + QLatin1Char('\\') + file;
+    return m_fs.FileExists(path) ? path : QString();
+}
+
+QStringList AccessoryUndo::obstacles() const
+{
+    QStringList problems;
+    const QString none = QStringLiteral(": no copy of the file it replaced is kept");
+    for (const auto& [file, replaced] : m_own) {
+        if (replaced && kept(file).isEmpty())
+            problems.append(file + none);
+        else if (m_fs.FolderExists(team(file)))
+            problems.append(file + QStringLiteral(": a folder of that name is in the way"));
+    }
+    for (const HandOver& h : m_handOvers)
+        if (h.replaced && kept(h.file).isEmpty())
+            problems.append(h.file + none);
+    return problems;
+}
+
+// A later accessory takes over this one's state of files it replaced again:
+// this accessory's copy of the earlier file goes into the later one's backup
+// folder, or its entry becomes "just added" where this one had added the file.
+void AccessoryUndo::handOver(Record& later, const QList<HandOver>& files, QStringList& problems) const
+{
+    const bool needsBackup = std::any_of(files.begin(), files.end(), [](const HandOver& h) { return h.replaced; });
+    const QString accessoryBackups = BackupParent(BackupPurpose::Accessory);
+    const bool ownBackup = !later.standard.isEmpty() && later.standard.startsWith(accessoryBackups, Qt::CaseInsensitive)
+        && m_fs.FolderExists(later.standard);
+    bool standardChanged = false;
+    if (needsBackup && !ownBackup) {
+        // Its record points elsewhere (an older record's package folder), or
+        // nowhere: it gets a backup folder of its own, with the copies it had.
+        const QString made = MakeBackupFolder(BackupPurpose::Accessory, m_folder);
+        for (const auto& [file, state] : later.entries) {
+            const QString old = later.standard.isEmpty() ? QString() : folderOf(later.standard) + QLatin1Char('\\') + file;
+            if (state != kJustAdded && !old.isEmpty() && m_fs.FileExists(old))
+                m_fs.CopyFile(old, made, true);
+        }
+        later.standard = made;
+        standardChanged = true;
+    }
+    for (const HandOver& h : files) {
+        auto entry = std::find_if(later.entries.begin(), later.entries.end(), [&](const auto& e) {
+            return e.first.compare(h.file, Qt::CaseInsensitive) == 0;
+        });
+        if (!h.replaced) {
+            entry->second = kJustAdded;
+            continue;
+        }
+        const QString copy = kept(h.file);
+        if (copy.isEmpty()) {
+            problems.append(h.file + QStringLiteral(": no copy of the file it replaced is kept"));
+            continue;
+        }
+        m_fs.CopyFile(copy, folderOf(later.standard) + QLatin1Char('\\'), true);
+        entry->second = QStringLiteral("replaced existing");
+    }
+
+    AccessoryRecord rewritten;
+    if (standardChanged)
+        rewritten.standard = GameRelative(later.standard);
+    else if (later.recorded != kNotFound)
+        rewritten.standard = later.recorded;
+    for (const auto& [file, state] : later.entries)
+        rewritten.entries.append({file, state != kJustAdded});
+    rewritten.sequence = later.sequence;
+    TextWriter out = m_fs.CreateTextFile(team(later.fileName));
+    for (const QString& line : RecordLines(rewritten))
+        out.WriteLine(line);
+    out.Close();
+}
+
+QStringList AccessoryUndo::run()
+{
+    QStringList problems;
+    if (m_hasRecord) {
+        for (int i = 0; i < m_later.size(); ++i) {
+            QList<HandOver> mine;
+            for (const HandOver& h : m_handOvers)
+                if (h.to == i)
+                    mine.append(h);
+            if (!mine.isEmpty())
+                handOver(m_later[i], mine, problems);
+        }
+        for (const auto& [file, replaced] : m_own) {
+            try {
+                if (!replaced) {
+                    // The team's data file stays, whatever a record says.
+                    if (!IsTeamDataFile(file, m_folder))
+                        deleteIfThere(m_fs, team(file));
+                    continue;
+                }
+                const QString copy = kept(file);
+                if (copy.isEmpty()) {
+                    // A car with the add-on's file beats a car with a hole.
+                    problems.append(file + QStringLiteral(": no copy of the file it replaced is kept"));
+                    continue;
+                }
+                restore(m_fs, m_team, copy, file);
+            } catch (const VbError& e) {
+                problems.append(file + QStringLiteral(": ") + reason(e));
+            }
+        }
+    }
+    deleteIfThere(m_fs, team(AddOnFiles::Description(m_name)));
+    deleteIfThere(m_fs, team(AddOnFiles::Bitmap(m_name)));
+    deleteIfThere(m_fs, team(AddOnFiles::Jpeg(m_name)));
+    deleteIfThere(m_fs, team(AddOnFiles::Record(m_name)));
+    return problems;
+}
+
+// ---- complete car and the action --------------------------------------------
+
+namespace {
+
+struct CarRemoval
+{
+    QString keptIn;     // the backup folder that now holds the removed car, or empty
+    QString originalIn; // where the car before it is kept, when the folder says
+};
+
+// The add-on car goes into a dated backup folder, as a car replaced by an
+// installation does; the team's .dat file and sub-folders stay.
+CarRemoval removeCompleteCar(const FileSystem& fs, const QString& folder)
+{
+    const QString teamPath = TeamFolderPath(folder);
+    CarRemoval result;
+    const QString origin = teamPath + QLatin1Char('\\') + AddOnFiles::CarOrigin;
+    if (fs.FileExists(origin)) {
+        TextReader in = fs.OpenTextFile(origin);
+        if (!in.AtEndOfStream())
+            result.originalIn = GameFolderPath(in.ReadLine().trimmed());
+    }
+    QStringList carFiles;
+    for (const QString& f : fs.GetFiles(teamPath))
+        if (!IsTeamDataFile(f, folder))
+            carFiles.append(f);
+    if (carFiles.isEmpty())
+        return result;
+    result.keptIn = MakeBackupFolder(BackupPurpose::Car, folder);
+    for (const QString& f : carFiles)
+        fs.MoveFile(teamPath + QLatin1Char('\\') + f, result.keptIn);
+    return result;
 }
 
 } // namespace
@@ -116,23 +304,36 @@ RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, 
         return RemovalOutcome::Declined;
 
     RemovalOutcome outcome = RemovalOutcome::Failed;
+    QString notice = LoadResString(car ? 117 : 118);
     Trap(ReportStyle::HandlerError, [&] {
         try {
-            const Removal removal(teamFolder);
-            if (car)
-                removal.completeCar();
-            else
-                removal.accessory(addOnName);
-            outcome = RemovalOutcome::Removed;
+            if (!IsSafeName(addOnName))
+                throw Refusal{AddOnMessages::UnsafeRecordEntry(addOnName)};
+            const FileSystem fs;
+            if (car) {
+                const CarRemoval removed = removeCompleteCar(fs, teamFolder);
+                if (!removed.keptIn.isEmpty())
+                    notice = AddOnMessages::RemovedCarKeptIn(notice, removed.keptIn, removed.originalIn);
+                outcome = RemovalOutcome::Removed;
+                return;
+            }
+            AccessoryUndo undo(fs, teamFolder, addOnName);
+            const QStringList problems = undo.run();
+            outcome = problems.isEmpty() ? RemovalOutcome::Removed : RemovalOutcome::Incomplete;
+            if (!problems.isEmpty())
+                notice = AddOnMessages::NotRestored(notice, problems);
+        } catch (const AccessoryUndo::UnsafeRecord& unsafe) {
+            outcome = RemovalOutcome::Refused;
+            prompts.tell(AddOnMessages::UnsafeRecordEntry(unsafe.name));
         } catch (const Refusal& refusal) {
             outcome = RemovalOutcome::Refused;
             prompts.tell(refusal.message);
         }
     });
-    if (outcome != RemovalOutcome::Removed)
+    if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::Incomplete)
         return outcome;
     if (relist)
         relist();
-    prompts.tell(LoadResString(car ? 117 : 118));
+    prompts.tell(notice);
     return outcome;
 }

@@ -1,16 +1,20 @@
 #pragma once
 // Removing an installed add-on from a team folder: an accessory file by file
-// from its install record, a complete car as everything but the team's .dat file.
+// from its install record, a complete car as everything but the team's .dat
+// file, moved into a dated backup folder.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class AddOnPrompts;
+class FileSystem;
 
 enum class RemovalOutcome {
-    Declined, // the user answered No; nothing changed
-    Removed,  // done; the list was rebuilt and the user told
-    Refused,  // the record names a path outside the team folder; nothing changed
-    Failed,   // a file operation failed and was reported; the record stays for another try
+    Declined,   // the user answered No; nothing changed
+    Removed,    // done; the list was rebuilt and the user told
+    Incomplete, // done, except files that could not be restored; they were kept and the user told which
+    Refused,    // the record names a path outside the team folder; nothing changed
+    Failed,     // a file operation failed and was reported; the record stays for another try
 };
 
 // Whether removing this entry of the list removes the complete car: its name
@@ -18,6 +22,60 @@ enum class RemovalOutcome {
 // installed under that name into a folder without an add-on car is removed as
 // the accessory it is.
 bool RemovesCompleteCar(const QString& teamFolder, const QString& addOnName);
+
+// Undoing one accessory of a team folder, as "Remove Files" does and as a
+// reinstallation does first. Files that a later accessory replaced again are
+// left alone: this accessory's state of them passes to that later record, so
+// stacked accessories can be removed in any order.
+class AccessoryUndo
+{
+public:
+    // Reads the accessory's record and the records of the accessories
+    // installed after it. Throws VbError; a record that names a file outside
+    // the team folder throws UnsafeRecord.
+    AccessoryUndo(const FileSystem& fs, const QString& teamFolder, const QString& name);
+
+    struct UnsafeRecord
+    {
+        QString name;
+    };
+
+    // What would keep the undo from completing, checked before any change:
+    // each entry is "file: reason".
+    QStringList obstacles() const;
+    // Undoes the accessory; the record goes last, so that an undo cut short
+    // can be run again. Returns the files it could not restore, as "file: reason".
+    QStringList run();
+
+private:
+    struct Record
+    {
+        QString fileName; // on disk
+        QString recorded; // its "standard" value as written ("Not Found!" without one)
+        QString standard; // full path of its backup folder, or empty
+        QList<std::pair<QString, QString>> entries;
+        qint64 sequence = 0;
+    };
+    struct HandOver
+    {
+        QString file;
+        bool replaced;
+        int to; // index into m_later
+    };
+    QString team(const QString& name) const;
+    QString kept(const QString& file) const;
+    void handOver(Record& later, const QList<HandOver>& files, QStringList& problems) const;
+
+    const FileSystem& m_fs;
+    const QString m_folder;
+    const QString m_team;
+    const QString m_name;
+    bool m_hasRecord = false;
+    Record m_record;
+    QList<Record> m_later; // in install order
+    QList<HandOver> m_handOvers;
+    QList<std::pair<QString, bool>> m_own; // files this undo acts on: name, replaced
+};
 
 // Asks, removes, then runs relist (the list again) and tells the user.
 // teamFolder is the team folder's name ("lotus", "coventry").

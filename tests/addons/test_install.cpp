@@ -6,6 +6,7 @@
 #include "addons/AddOnMessages.h"
 #include "addons/Installer.h"
 #include "addons/PackageReader.h"
+#include "addons/Remover.h"
 #include "resources/StringTable.h"
 
 #include <QMessageBox>
@@ -16,7 +17,7 @@ const QString kStamp = QStringLiteral("5320021479");
 // The record as the installer must write it: the header block, then two
 // lines per file in the item folder's listing order, pictures left out.
 QByteArray ExpectedRecord(const std::optional<QString>& standard, const QString& itemHost,
-                          const QMap<QString, bool>& replaced)
+                          const QMap<QString, bool>& replaced, int sequence = 1)
 {
     QByteArray out;
     if (standard)
@@ -29,6 +30,7 @@ QByteArray ExpectedRecord(const std::optional<QString>& standard, const QString&
         out += "file" + QByteArray::number(k++) + " = " + f.toLatin1() + "\r\n";
         out += f.toLatin1() + (replaced.value(f) ? " = replaced existing\r\n" : " = just added\r\n");
     }
+    out += "\r\n[install]\r\nsequence = " + QByteArray::number(sequence) + "\r\n";
     return out;
 }
 }
@@ -53,17 +55,20 @@ TEST_F(InstallTest, CompleteCarMovesTheOldCarToABackupAndKeepsTheDatFile)
     const Tree before = teamTree(QStringLiteral("lotus"));
 
     ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
-    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(121)});
+    // The notice names the folder that holds the game's own car.
+    const QString kept = kGame + QStringLiteral("\\cars\\replacedcars\\lotus") + kStamp + QLatin1Char('\\');
+    EXPECT_EQ(prompts.messages(), QStringList{AddOnMessages::CarKeptIn(LoadResString(121), kept)});
 
     // The old car, without lotus.dat, is in the backup folder, byte for byte.
-    const Tree backup = Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars\\lotus") + kStamp));
+    const Tree backup = Snapshot(game.host(kept));
     EXPECT_EQ(backup, Without(before, {QStringLiteral("lotus.dat")}));
 
     const Tree after = teamTree(QStringLiteral("lotus"));
     EXPECT_EQ(after.value(QStringLiteral("lotus.dat")), before.value(QStringLiteral("lotus.dat")));
     EXPECT_EQ(after.value(QStringLiteral("zarvcardesc.zarv")), *LotusPackage().items[0].description);
     EXPECT_EQ(after.value(QStringLiteral("zarvcarbmp.bmp")), TinyBitmap(0x1b5e20));
-    QStringList expected{"lotus.dat", "zarvcardesc.zarv", "zarvcarbmp.bmp"};
+    EXPECT_EQ(after.value(QStringLiteral("zarvcarorig.zarv")), "cars\\replacedcars\\lotus" + kStamp.toLatin1() + "\\\r\n");
+    QStringList expected{"lotus.dat", "zarvcardesc.zarv", "zarvcarbmp.bmp", "zarvcarorig.zarv"};
     const PackageSpec spec = LotusPackage();
     for (const PackageFile& f : spec.items[0].files) {
         if (f.name == QLatin1String("zarv.bmp"))
@@ -96,44 +101,62 @@ TEST_F(InstallTest, CarBringingTheTeamDatFileLeavesTheGamesOwn)
     EXPECT_FALSE(teamTree(QStringLiteral("lotus")).contains(QStringLiteral("LOTUS.DAT")));
 }
 
-TEST_F(InstallTest, SecondAddOnCarReplacesTheFirstWithoutBackupAndTheEarlierBackupStays)
+TEST_F(InstallTest, SecondAddOnCarMovesTheFirstWithItsAccessoriesIntoADatedBackup)
 {
     const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
     ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
     ASSERT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
-    const Tree backups = Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars")));
+    const QString carBackups = kGame + QStringLiteral("\\cars\\replacedcars");
+    const Tree backups = Snapshot(game.host(carBackups));
+    const Tree firstCar = Without(teamTree(QStringLiteral("lotus")), {QStringLiteral("lotus.dat")});
 
     // Another Lotus, with no description and no picture.
     PackageItemSpec car{QStringLiteral("Lotus 33"), QStringLiteral("car"),
                         {{QStringLiteral("lot33.3do"), "shape 33"}, {QStringLiteral("lot33.mip"), "texture 33"}},
                         std::nullopt, std::nullopt};
+    prompts.told.clear();
     ASSERT_EQ(install(package(QStringLiteral("lotus33"), {QStringLiteral("LOTUS"), {car}}), QStringLiteral("Lotus 33")),
               InstallOutcome::Installed);
 
-    EXPECT_EQ(Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars"))), backups);
+    // The first add-on car, its accessory's files and record included, is kept
+    // beside the game's own car, which stays untouched.
+    const QString second = QStringLiteral("lotus") + kStamp + QLatin1Char('1');
+    const Tree now = Snapshot(game.host(carBackups));
+    EXPECT_EQ(Without(now, {second}), backups);
+    EXPECT_EQ(Snapshot(game.host(carBackups + QLatin1Char('\\') + second)), firstCar);
+    EXPECT_EQ(prompts.messages(),
+              QStringList{AddOnMessages::CarKeptIn(LoadResString(121), carBackups + QLatin1Char('\\') + second + QLatin1Char('\\'))});
+
     const Tree after = teamTree(QStringLiteral("lotus"));
-    EXPECT_EQ(after.keys(), (QStringList{"lot33.3do", "lot33.mip", "lotus.dat", "zarvcardesc.zarv"}));
+    EXPECT_EQ(after.keys(), (QStringList{"lot33.3do", "lot33.mip", "lotus.dat", "zarvcardesc.zarv", "zarvcarorig.zarv"}));
     EXPECT_EQ(after.value(QStringLiteral("zarvcardesc.zarv")), QByteArray("DO NOT DELETE OR MOVE THIS FOLDER\r\n"));
 }
 
-TEST_F(InstallTest, CaseAMarksFilesKeptInThePackagesCarFolder)
+TEST_F(InstallTest, CaseABacksUpWhatItOverwritesSoThePackageCanGo)
 {
     const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
     ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
-    const Tree before = gameTree();
+    const Tree before = teamTree(QStringLiteral("lotus"));
     ASSERT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
     EXPECT_EQ(prompts.messages().last(), LoadResString(119));
 
+    // The record names its own backup folder, relative to the game folder.
+    const QString backup = QStringLiteral("cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
     EXPECT_EQ(read(record(QStringLiteral("lotus"), QStringLiteral("Wheel Pack"))),
-              ExpectedRecord(lotus + QStringLiteral("\\complete lotus"), game.host(lotus + QStringLiteral("\\Wheel Pack")),
+              ExpectedRecord(backup, game.host(lotus + QStringLiteral("\\Wheel Pack")),
                              {{QStringLiteral("lotwheel.mip"), true}, {QStringLiteral("lot10.mip"), true}}));
-    // Nothing backed up: the package's car folder holds the originals.
-    EXPECT_FALSE(game.exists(kGame + QStringLiteral("\\cars\\replacedaccessories")));
+    EXPECT_EQ(Snapshot(game.host(kGame + QLatin1Char('\\') + backup)),
+              (Tree{{QStringLiteral("lotwheel.mip"), before.value(QStringLiteral("lotwheel.mip"))},
+                    {QStringLiteral("lot10.mip"), before.value(QStringLiteral("lot10.mip"))}}));
     const Tree after = teamTree(QStringLiteral("lotus"));
     EXPECT_EQ(after.value(QStringLiteral("zarvdesc_Wheel Pack.zarv")), *LotusPackage().items[1].description);
     EXPECT_EQ(after.value(QStringLiteral("zarvjpg_Wheel Pack.jpg")), TinyJpeg(0x303030));
     EXPECT_FALSE(after.contains(QStringLiteral("zarvbmp_Wheel Pack.bmp")));
-    EXPECT_NE(before, gameTree());
+
+    // The player deletes the downloaded package; the removal still restores the car.
+    QDir(game.host(lotus)).removeRecursively();
+    EXPECT_EQ(RemoveAddOn(QStringLiteral("lotus"), QStringLiteral("Wheel Pack"), prompts), RemovalOutcome::Removed);
+    EXPECT_EQ(teamTree(QStringLiteral("lotus")), before);
 }
 
 TEST_F(InstallTest, CaseAWhoseCarFolderDiffersFromTheTeamFolderBacksUp)
@@ -147,11 +170,11 @@ TEST_F(InstallTest, CaseAWhoseCarFolderDiffersFromTheTeamFolderBacksUp)
     const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
     ASSERT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
 
-    const QString backup = kGame + QStringLiteral("\\cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
+    const QString backup = QStringLiteral("cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
     EXPECT_EQ(read(record(QStringLiteral("lotus"), QStringLiteral("Wheel Pack"))),
               ExpectedRecord(backup, game.host(lotus + QStringLiteral("\\Wheel Pack")),
                              {{QStringLiteral("lot10.mip"), true}}));
-    EXPECT_EQ(read(backup + QStringLiteral("lot10.mip")), QByteArray("other car's texture"));
+    EXPECT_EQ(read(kGame + QLatin1Char('\\') + backup + QStringLiteral("lot10.mip")), QByteArray("other car's texture"));
 }
 
 TEST_F(InstallTest, CaseBBacksUpWhatItOverwritesAndWritesTheRecordInCaseCForm)
@@ -163,11 +186,11 @@ TEST_F(InstallTest, CaseBBacksUpWhatItOverwritesAndWritesTheRecordInCaseCForm)
     const QString mirrors = package(QStringLiteral("mirrors"), {QStringLiteral("lotus"), {LotusPackage().items[2]}});
     ASSERT_EQ(install(mirrors, QStringLiteral("Mirrors")), InstallOutcome::Installed);
 
-    const QString backup = kGame + QStringLiteral("\\cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
+    const QString backup = QStringLiteral("cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
     EXPECT_EQ(read(record(QStringLiteral("lotus"), QStringLiteral("Mirrors"))),
               ExpectedRecord(backup, game.host(mirrors + QStringLiteral("\\Mirrors")),
                              {{QStringLiteral("lotmirr.mip"), true}}));
-    EXPECT_EQ(Snapshot(game.host(backup)), (Tree{{QStringLiteral("lotmirr.mip"), carMirror}}));
+    EXPECT_EQ(Snapshot(game.host(kGame + QLatin1Char('\\') + backup)), (Tree{{QStringLiteral("lotmirr.mip"), carMirror}}));
     // No description file in the package: none is written.
     EXPECT_FALSE(teamTree(QStringLiteral("lotus")).contains(QStringLiteral("zarvdesc_Mirrors.zarv")));
 }
@@ -187,23 +210,28 @@ TEST_F(InstallTest, CaseBWithNothingOverwrittenWritesAPlainRecord)
 TEST_F(InstallTest, CaseCBacksUpTheTeamFolderFilesItReplaces)
 {
     const QString brabham = package(QStringLiteral("brabham"), CarSecondPackage());
-    const QByteArray original = read(teamPath(QStringLiteral("brabham")) + QStringLiteral("\\bra1.mip"));
+    const Tree before = teamTree(QStringLiteral("brabham"));
+    const QByteArray original = before.value(QStringLiteral("bra1.mip"));
     ASSERT_EQ(install(brabham, QStringLiteral("Brabham Decals")), InstallOutcome::Installed);
 
     // The parent is new, so the record carries its first spelling.
-    const QString backup = kGame + QStringLiteral("\\cars\\replacedaccessories\\brabham") + kStamp + QLatin1Char('\\');
+    const QString backup = QStringLiteral("cars\\replacedaccessories\\brabham") + kStamp + QLatin1Char('\\');
     EXPECT_EQ(read(record(QStringLiteral("brabham"), QStringLiteral("Brabham Decals"))),
               ExpectedRecord(backup, game.host(brabham + QStringLiteral("\\Brabham Decals")),
                              {{QStringLiteral("bra1.mip"), true}}));
-    EXPECT_EQ(Snapshot(game.host(backup)), (Tree{{QStringLiteral("bra1.mip"), original}}));
+    EXPECT_EQ(Snapshot(game.host(kGame + QLatin1Char('\\') + backup)), (Tree{{QStringLiteral("bra1.mip"), original}}));
 
-    // Again within the same second: the first installation's copies are
-    // backed up under the counter and the parent's other spelling.
+    // Again within the same second: the first installation is undone, then
+    // the item goes in afresh, backed up under the counter and the parent's
+    // other spelling, so a removal brings back the game's own files.
     ASSERT_EQ(install(brabham, QStringLiteral("Brabham Decals")), InstallOutcome::Installed);
-    const QString second = kGame + QStringLiteral("\\cars\\replacedAccessories\\brabham") + kStamp + QStringLiteral("1\\");
+    const QString second = QStringLiteral("cars\\replacedAccessories\\brabham") + kStamp + QStringLiteral("1\\");
     EXPECT_EQ(read(record(QStringLiteral("brabham"), QStringLiteral("Brabham Decals"))),
               ExpectedRecord(second, game.host(brabham + QStringLiteral("\\Brabham Decals")),
-                             {{QStringLiteral("bra1.mip"), true}, {QStringLiteral("decals.mip"), true}}));
+                             {{QStringLiteral("bra1.mip"), true}}, 2));
+    EXPECT_EQ(Snapshot(game.host(kGame + QLatin1Char('\\') + second)), (Tree{{QStringLiteral("bra1.mip"), original}}));
+    EXPECT_EQ(RemoveAddOn(QStringLiteral("brabham"), QStringLiteral("Brabham Decals"), prompts), RemovalOutcome::Removed);
+    EXPECT_EQ(teamTree(QStringLiteral("brabham")), before);
 }
 
 TEST_F(InstallTest, CaseCWithoutOverlapWritesNoStandardBlock)

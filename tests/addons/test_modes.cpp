@@ -109,7 +109,10 @@ TEST_F(ModesTest, AddFilesInstallsAndShowsThePackageAgain)
 {
     show(package(QStringLiteral("lotus"), LotusPackage()));
     form->cmd_Click(1);
-    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(121)});
+    ASSERT_EQ(prompts.told.size(), 1);
+    // The notice says where the game's own car went.
+    EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(121)));
+    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\\cars\\replacedcars\\lotus")));
     EXPECT_FALSE(prompts.told[0].busyWhileShown);
     EXPECT_FALSE(BusyPointer::isBusy());
     EXPECT_TRUE(game.exists(teamPath(QStringLiteral("lotus")) + QStringLiteral("\\zarvcardesc.zarv")));
@@ -160,7 +163,7 @@ TEST_F(ModesTest, RemoveModeListsPreviewsAndRemoves)
     EXPECT_EQ(items(2), QStringList{"Complete Car"});
 
     form->cmd_Click(4);
-    EXPECT_EQ(prompts.messages().last(), LoadResString(117));
+    EXPECT_TRUE(prompts.messages().last().startsWith(LoadResString(117)));
     EXPECT_TRUE(items(2).isEmpty());
     EXPECT_FALSE(form->cmd[4]->isEnabled());
     EXPECT_FALSE(form->cbo[2]->isEnabled());

@@ -114,15 +114,29 @@ TEST_F(RemoveTest, AccessoryRemovalDeletesWhatItAddedAndRestoresWhatItReplaced)
     EXPECT_EQ(read(QStringLiteral("D:\\kept\\b.mip")), QByteArray("original b"));
 }
 
-TEST_F(RemoveTest, WithTheStandardFolderGoneBothFilesAreDeleted)
+TEST_F(RemoveTest, WithTheKeptCopyGoneTheFileStaysAndTheNoticeSaysSo)
 {
-    seedAccessory();
-    QDir(game.host(QStringLiteral("D:\\kept"))).removeRecursively();
-    EXPECT_EQ(remove(QStringLiteral("lotus"), QStringLiteral("Wing")), RemovalOutcome::Removed);
-    const Tree after = teamTree(QStringLiteral("lotus"));
-    EXPECT_FALSE(after.contains(QStringLiteral("a.3do")));
-    EXPECT_FALSE(after.contains(QStringLiteral("b.mip")));
-    EXPECT_FALSE(after.contains(QStringLiteral("zarvacc_Wing.zarv")));
+    // The standard folder deleted by hand, or only the one file in it.
+    for (const bool wholeFolder : {true, false}) {
+        seedAccessory();
+        prompts.told.clear();
+        if (wholeFolder)
+            QDir(game.host(QStringLiteral("D:\\kept"))).removeRecursively();
+        else
+            QFile::remove(game.host(QStringLiteral("D:\\kept\\b.mip")));
+        EXPECT_EQ(remove(QStringLiteral("lotus"), QStringLiteral("Wing")), RemovalOutcome::Incomplete);
+        const Tree after = teamTree(QStringLiteral("lotus"));
+        EXPECT_FALSE(after.contains(QStringLiteral("a.3do")));
+        // A car with the add-on's file beats a car with a hole.
+        EXPECT_EQ(after.value(QStringLiteral("b.mip")), QByteArray("accessory b"));
+        EXPECT_FALSE(after.contains(QStringLiteral("zarvacc_Wing.zarv")));
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_NE(prompts.told[0].message, LoadResString(118));
+        EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(118)));
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("b.mip: ")));
+        EXPECT_FALSE(prompts.told[0].message.contains(QStringLiteral("a.3do")));
+        game.writeFile(QStringLiteral("D:\\kept\\b.mip"), "original b");
+    }
 }
 
 TEST_F(RemoveTest, AFileAlreadyGoneCountsAsDeleted)
@@ -167,11 +181,22 @@ TEST_F(RemoveTest, CompleteCarRemovalLeavesTheDatFileAndSubFolders)
     const QByteArray dat = read(lotus(QStringLiteral("lotus.dat")));
     prompts.told.clear();
 
+    const Tree car = Without(teamTree(QStringLiteral("lotus")),
+                             {QStringLiteral("lotus.dat"), QStringLiteral("setups")});
+    const QString gameCarIn =
+        kGame + QLatin1Char('\\') + QString::fromLatin1(read(lotus(QStringLiteral("zarvcarorig.zarv")))).trimmed();
+    BackupClock::Scoped clock{FixedTime};
     EXPECT_EQ(remove(QStringLiteral("lotus"), QStringLiteral("Complete Car")), RemovalOutcome::Removed);
     EXPECT_EQ(prompts.asked.value(0).message, LoadResString(113));
     EXPECT_EQ(prompts.asked.value(0).yesTooltip, LoadResString(111));
     EXPECT_EQ(prompts.asked.value(0).noTooltip, LoadResString(112));
-    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(117)});
+    // The removed car is kept too, and the notice says where both cars are.
+    const QString backups = kGame + QStringLiteral("\\cars\\replacedcars\\");
+    const QString removedIn = backups + QStringLiteral("lotus5320021479\\");
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(117)));
+    EXPECT_EQ(prompts.told[0].message, AddOnMessages::RemovedCarKeptIn(LoadResString(117), removedIn, gameCarIn));
+    EXPECT_EQ(Snapshot(game.host(removedIn)), car);
     EXPECT_EQ(teamTree(QStringLiteral("lotus")),
               (Tree{{QStringLiteral("lotus.dat"), dat}, {QStringLiteral("setups"), "<dir>"},
                     {QStringLiteral("setups/monza.stp"), "setup"}}));

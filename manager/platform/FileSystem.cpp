@@ -504,7 +504,21 @@ QStringList FileSystem::GetFiles(const QString& folder) const
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, folder);
-    return withoutOwnTemporaries(QDir(r.host).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted));
+    // Read straight from the directory, so that a name whose bytes are not
+    // valid text is listed too (with replacement characters) rather than
+    // passed over: the caller can then refuse it.
+    QStringList names;
+    std::error_code ec;
+    fs::directory_iterator it(toStd(r.host), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            continue;
+        names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
+    }
+    if (ec)
+        fail(ec, VbErr::PathNotFound, r.host);
+    return withoutOwnTemporaries(names);
 }
 
 QStringList FileSystem::GetSubFolders(const QString& folder) const
@@ -554,7 +568,7 @@ qint64 FileSystem::FileLen(const QString& path) const
     const Resolved r = resolve(path);
     const QFileInfo info(r.host);
     if (!r.exists || !info.isFile())
-        throw VbError(VbErr::FileNotFound);
+        throw VbError::onPath(VbErr::FileNotFound, path);
     return info.size();
 }
 
@@ -562,7 +576,7 @@ qint64 FileSystem::FreeBytes(const QString& folder) const
 {
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
-        throw VbError(VbErr::PathNotFound);
+        throw VbError::onPath(VbErr::PathNotFound, folder);
     return QStorageInfo(r.host).bytesAvailable();
 }
 

@@ -74,6 +74,14 @@ public:
 // Every file and folder under a host folder: relative path -> bytes
 // (folders as "<dir>"), names exactly as on disk.
 using Tree = QMap<QString, QByteArray>;
+// A tree in failure output: each name with its size and a hash of its bytes.
+inline void PrintTo(const Tree& tree, std::ostream* os)
+{
+    *os << "{";
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        *os << "\n  " << it.key().toStdString() << " (" << it.value().size() << " bytes, #" << qHash(it.value()) << ")";
+    *os << " }";
+}
 inline Tree Snapshot(const QString& hostFolder)
 {
     Tree tree;

@@ -76,9 +76,15 @@ inline QString CannotUndoEarlier(const QStringList& problems)
 }
 inline QString NotRestored(const QString& notice, const QStringList& problems)
 {
-    return notice
-        + QStringLiteral("\n\nThese files could not be restored and were left as they are:\n")
+    return notice + QStringLiteral("\n\nThese files could not be restored and were left as they are:\n")
         + problems.join(QLatin1Char('\n'));
+}
+inline QString RemovalCutShort(const QStringList& problems)
+{
+    return QStringLiteral("The accessory could not be removed completely. These files could not be restored and "
+                          "were left as they are:\n%1\n\nIt is still listed, so that removing it again can finish "
+                          "the job.")
+        .arg(problems.join(QLatin1Char('\n')));
 }
 inline QString CarKeptIn(const QString& notice, const QString& folder)
 {

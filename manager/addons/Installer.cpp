@@ -281,7 +281,7 @@ QString Installation::accessory()
     checkLengths(created);
     for (const RecordEntry& e : record.entries)
         if (m_fs.FileExists(team(e.fileName)) && m_fs.IsReadOnly(team(e.fileName)))
-            throw VbError(VbErr::PermissionDenied); // before anything is changed
+            throw VbError::onPath(VbErr::PermissionDenied, team(e.fileName)); // before anything is changed
 
     if (undo) {
         const QStringList problems = undo->run();

@@ -29,7 +29,8 @@ RecordReading readRecord(Read&& read)
     r.standard = read(QStringLiteral("standardfile"), QStringLiteral("standard"));
     for (int k = 1;; ++k) {
         const QString f = read(QStringLiteral("accessories"), QStringLiteral("file") + QString::number(k));
-        if (f.toLower() == QLatin1String("not found!"))
+        // An empty name (or a failed read) ends the entries as a missing key does.
+        if (f.toLower() == QLatin1String("not found!") || f.isEmpty())
             break;
         r.entries.append({f, read(QStringLiteral("accessories"), f).toLower()});
     }

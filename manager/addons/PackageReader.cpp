@@ -29,7 +29,9 @@ PackageSummary ReadPackageSummary(const QString& packageFolder)
     s.team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
     for (int n = 1;; ++n) {
         const QString name = ReadIniValue(kFiles, itemKeyName(n), descriptor);
-        if (name == kNotFound)
+        // A read that failed (reported already) gives empty text: it ends
+        // the list too, rather than reading on for ever.
+        if (name == kNotFound || name.isEmpty())
             break;
         s.items.append(name);
     }
@@ -54,7 +56,7 @@ QString InstallDescriptionFile(const QString& packageFolder, const QString& team
     const QString wanted = itemName.toLower();
     for (int n = 1;; ++n) {
         const QString name = ReadIniValue(kFiles, itemKeyName(n), descriptor).toLower();
-        if (name == QLatin1String("not found!"))
+        if (name == QLatin1String("not found!") || name.isEmpty())
             return QString();
         if (name == wanted) {
             const QString file = packageFolder + QStringLiteral("\\zarv") + teamFolder + QString::number(n)

@@ -239,10 +239,14 @@ QStringList AccessoryUndo::run()
                 }
                 restore(m_fs, m_team, copy, file);
             } catch (const VbError& e) {
+                // The copy is still kept: another removal may bring it back.
                 problems.append(file + QStringLiteral(": ") + reason(e));
+                m_recordKept = true;
             }
         }
     }
+    if (m_recordKept)
+        return problems;
     deleteIfThere(m_fs, team(AddOnFiles::Description(m_name)));
     deleteIfThere(m_fs, team(AddOnFiles::Bitmap(m_name)));
     deleteIfThere(m_fs, team(AddOnFiles::Jpeg(m_name)));
@@ -321,7 +325,8 @@ RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, 
             const QStringList problems = undo.run();
             outcome = problems.isEmpty() ? RemovalOutcome::Removed : RemovalOutcome::Incomplete;
             if (!problems.isEmpty())
-                notice = AddOnMessages::NotRestored(notice, problems);
+                notice = undo.recordKept() ? AddOnMessages::RemovalCutShort(problems)
+                                           : AddOnMessages::NotRestored(notice, problems);
         } catch (const AccessoryUndo::UnsafeRecord& unsafe) {
             outcome = RemovalOutcome::Refused;
             prompts.tell(AddOnMessages::UnsafeRecordEntry(unsafe.name));

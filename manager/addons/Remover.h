@@ -46,6 +46,9 @@ public:
     // Undoes the accessory; the record goes last, so that an undo cut short
     // can be run again. Returns the files it could not restore, as "file: reason".
     QStringList run();
+    // After run(): a restore failed while its copy is still kept, so the
+    // record stays and the removal can be run again.
+    bool recordKept() const { return m_recordKept; }
 
 private:
     struct Record
@@ -71,6 +74,7 @@ private:
     const QString m_team;
     const QString m_name;
     bool m_hasRecord = false;
+    bool m_recordKept = false;
     Record m_record;
     QList<Record> m_later; // in install order
     QList<HandOver> m_handOvers;

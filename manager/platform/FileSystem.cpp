@@ -517,7 +517,7 @@ QStringList FileSystem::GetFiles(const QString& folder) const
         names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
     }
     if (ec)
-        fail(ec, VbErr::PathNotFound, r.host);
+        fail(ec, VbErr::PathNotFound, folder);
     return withoutOwnTemporaries(names);
 }
 

@@ -25,7 +25,7 @@ void ListInstalledAddOnNames(const QString& teamFolderPath, QStringList& names)
         if (!f.startsWith(AddOnFiles::RecordPrefix, Qt::CaseSensitive))
             continue;
         if (f.size() < kPrefix + kExtension)
-            throw VbError(VbErr::InvalidCall);
+            throw VbError::onPath(VbErr::InvalidCall, teamFolderPath + QLatin1Char('\\') + f);
         names.append(f.mid(kPrefix, f.size() - kPrefix - kExtension));
     }
 }

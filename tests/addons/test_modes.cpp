@@ -194,7 +194,8 @@ TEST_F(ModesTest, RemoveModeFollowsTheTeamList)
     ModalRecorder rec;
     form->cbo[3]->setCurrentIndex(1);
     ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(rec.shown[0].text, QStringLiteral("5\nInvalid procedure call or argument"));
+    EXPECT_EQ(rec.shown[0].text, QStringLiteral("5\nInvalid procedure call or argument\n"
+                                                "C:\\sierra\\gpl\\cars\\cars67\\brm\\zarvacc_.zar"));
     EXPECT_EQ(rec.shown[0].caption, QStringLiteral("VelmoraError"));
     EXPECT_EQ(items(2), QStringList{"Complete Car"});
     EXPECT_FALSE(form->cmd[4]->isEnabled());

@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool faithful = back.entries.size() == record.entries.size()
         && (!record.standard || back.standard == *record.standard);
     for (qsizetype i = 0; faithful && i < record.entries.size(); ++i) {
-        faithful = back.entries[i].first == record.entries[i].fileName.toLower()
+        faithful = back.entries[i].first == record.entries[i].fileName
             && (back.entries[i].second == QLatin1String("just added")) != record.entries[i].replaced;
     }
     fuzz::check(faithful, "a faithful record reads back from disk as written",

@@ -301,7 +301,7 @@ RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, 
 {
     const bool car = RemovesCompleteCar(teamFolder, addOnName);
     BusyPointer::set(false);
-    // A car's files are not backed up anywhere: its question answers No on Enter.
+    // Taking a car out of the game answers No on Enter, though a copy is kept.
     const auto ask = car ? &AddOnPrompts::askBeforeDeleting : &AddOnPrompts::ask;
     if (!(prompts.*ask)(LoadResString(car ? 113 : 116), 4300, 1700, LoadResString(car ? 111 : 114),
                         LoadResString(car ? 112 : 115)))

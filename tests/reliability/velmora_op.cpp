@@ -155,6 +155,7 @@ int main(int argc, char** argv)
         switch (RemoveAddOn(args[3], args[4], prompts)) {
         case RemovalOutcome::Declined: outcome("declined"); break;
         case RemovalOutcome::Removed: outcome("removed"); break;
+        case RemovalOutcome::Incomplete: outcome("incomplete"); break;
         case RemovalOutcome::Refused: outcome("refused"); break;
         case RemovalOutcome::Failed: outcome("failed"); break;
         }

@@ -207,8 +207,11 @@ void installEveryPoint(const QStringList& installedBefore, const QString& item, 
             EXPECT_EQ(again.outcome, QStringLiteral("installed")) << join(again.said).toStdString();
             // The install's own files are in place; its record may say more
             // (what the repeat found there), so a removal tells whether it is sound.
+            // The note of where the car before it went names a dated folder.
             const auto filesOnly = [](Tree t) {
-                t.removeIf([](const auto& e) { return e.key().startsWith(QLatin1String("zarvacc_")); });
+                t.removeIf([](const auto& e) {
+                    return e.key().startsWith(QLatin1String("zarvacc_")) || e.key() == QLatin1String("zarvcarorig.zarv");
+                });
                 return t;
             };
             EXPECT_TRUE(filesOnly(under(tree, kLotus)) == filesOnly(installed))

@@ -20,6 +20,7 @@ struct Case
     long long leaveBytes;             // room left on the disk
     QStringList unchanged;            // paths (relative to the root) that must keep their content
     bool typhra = false;
+    QString refusal;                  // a refusal before any write that may stand for "61 Disk full"
 };
 
 QString join(const QStringList& list)
@@ -39,6 +40,9 @@ TEST(FullDisk, EveryWritePathKeepsTheOriginalAndSaysDiskFull)
          {gpl + "gpl_ai.ini"}},
         {"accessory install", {QStringLiteral("install"), QStringLiteral("D:\\packages\\any"),
                                QStringLiteral("Racing Mirrors")}, 0, {lotus}},
+        {"complete car install", {QStringLiteral("install"), QStringLiteral("D:\\packages\\lotus"),
+                                  QStringLiteral("Complete Lotus")}, 0, {lotus}, false,
+         QStringLiteral("there is not enough room on the drive")},
         {"car folder switch", {QStringLiteral("carfolder"), QStringLiteral("D:\\cars2"), QStringLiteral("D:\\old"),
                                QStringLiteral("cars67old"), QStringLiteral("copy"), QStringLiteral("keep")},
          0, {gpl + "cars/cars67"}},
@@ -90,7 +94,8 @@ TEST(FullDisk, EveryWritePathKeepsTheOriginalAndSaysDiskFull)
             EXPECT_TRUE(said.contains(QStringLiteral("disque")) && said.contains(QStringLiteral("plein")))
                 << said.toStdString();
         else
-            EXPECT_TRUE(said.contains(QStringLiteral("61\\nDisk full")) || said.contains(QStringLiteral("61 Disk full")))
+            EXPECT_TRUE(said.contains(QStringLiteral("61\\nDisk full")) || said.contains(QStringLiteral("61 Disk full"))
+                        || (!c.refusal.isEmpty() && said.contains(c.refusal)))
                 << said.toStdString();
         const Tree now = snapshot(after);
         for (const QString& path : c.unchanged) {

@@ -296,10 +296,11 @@ QString Installation::accessory()
     const bool backup = std::any_of(record.entries.begin(), record.entries.end(),
                                     [](const RecordEntry& e) { return e.replaced; });
     if (backup) {
-        const QString folder = MakeBackupFolder(BackupPurpose::Accessory, m_folder);
-        for (const RecordEntry& e : record.entries)
-            if (e.replaced)
-                m_fs.CopyFile(team(e.fileName), folder, true);
+        const QString folder = MakeBackupFolder(BackupPurpose::Accessory, m_folder, [&](const QString& into) {
+            for (const RecordEntry& e : record.entries)
+                if (e.replaced)
+                    m_fs.CopyFile(team(e.fileName), into, true);
+        });
         record.standard = GameRelative(folder);
     }
     // The record is complete before the first file goes in, so that a failure

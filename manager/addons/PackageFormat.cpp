@@ -4,6 +4,7 @@
 #include "app/IniRoutines.h"
 #include "app/clsIniFile.h"
 #include "platform/Ansi.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "roster/TeamTable.h"
@@ -189,9 +190,11 @@ QString BackupParent(BackupPurpose purpose)
                                          : QStringLiteral("cars\\replacedaccessories\\"));
 }
 
-QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder)
+namespace {
+
+// The name a new backup folder gets, ending in "\"; the parent is made if missing.
+QString NewBackupFolderName(const FileSystem& fs, BackupPurpose purpose, const QString& teamFolder)
 {
-    const FileSystem fs;
     const QString stamp = DateStamp(BackupClock::now());
     const QString parent = BackupParent(purpose);
     QString folder;
@@ -210,7 +213,40 @@ QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder)
             candidate = base + QString::number(n);
         folder = candidate + QLatin1Char('\\');
     }
+    return folder;
+}
+
+} // namespace
+
+QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder)
+{
+    const FileSystem fs;
+    const QString folder = NewBackupFolderName(fs, purpose, teamFolder);
     fs.CreateFolder(folder);
+    return folder;
+}
+
+QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder,
+                         const std::function<void(const QString& folder)>& fill)
+{
+    const FileSystem fs;
+    const QString folder = NewBackupFolderName(fs, purpose, teamFolder);
+    const QString named = folder.chopped(1);
+    const QString hostStaging = AtomicFile::tempPathFor(fs.hostPath(named));
+    const AtomicFile::TempInUse inUse(hostStaging);
+    const QString staging = fs.windowsPath(hostStaging);
+    fs.CreateFolder(staging);
+    try {
+        fill(staging + QLatin1Char('\\'));
+        fs.MoveFolder(staging, named);
+    } catch (...) {
+        try {
+            fs.DeleteFolder(staging, true);
+        } catch (...) {
+            // the next write beside it removes it
+        }
+        throw;
+    }
     return folder;
 }
 

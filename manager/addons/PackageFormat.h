@@ -98,6 +98,13 @@ QString BackupParent(BackupPurpose purpose);
 // Names and creates a new backup folder under cars\replacedcars\ or
 // cars\replacedaccessories\; returns its full path ending in "\". Throws VbError.
 QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder);
+// The same for a backup of copies: fill copies the files into the folder it
+// is given (a temporary of our own naming), which then takes its dated name,
+// so a killed run leaves no half backup (the temporary goes at the next write
+// beside it). Not for backups that files are moved into: those must never
+// sit under a name that a cleanup removes.
+QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder,
+                         const std::function<void(const QString& folder)>& fill);
 // A folder inside the game folder as records keep it: relative to the game
 // folder ("cars\replacedaccessories\lotus1\"), so that any game folder
 // name can be held; other folders are kept whole.

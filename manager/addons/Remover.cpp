@@ -171,12 +171,14 @@ void AccessoryUndo::handOver(Record& later, const QList<HandOver>& files, QStrin
     if (needsBackup && !ownBackup) {
         // Its record points elsewhere (an older record's package folder), or
         // nowhere: it gets a backup folder of its own, with the copies it had.
-        const QString made = MakeBackupFolder(BackupPurpose::Accessory, m_folder);
-        for (const auto& [file, state] : later.entries) {
-            const QString old = later.standard.isEmpty() ? QString() : folderOf(later.standard) + QLatin1Char('\\') + file;
-            if (state != kJustAdded && !old.isEmpty() && m_fs.FileExists(old))
-                m_fs.CopyFile(old, made, true);
-        }
+        const QString made = MakeBackupFolder(BackupPurpose::Accessory, m_folder, [&](const QString& into) {
+            for (const auto& [file, state] : later.entries) {
+                const QString old =
+                    later.standard.isEmpty() ? QString() : folderOf(later.standard) + QLatin1Char('\\') + file;
+                if (state != kJustAdded && !old.isEmpty() && m_fs.FileExists(old))
+                    m_fs.CopyFile(old, into, true);
+            }
+        });
         later.standard = made;
         standardChanged = true;
     }

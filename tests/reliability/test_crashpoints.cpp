@@ -167,12 +167,15 @@ struct AddOnGame
     explicit AddOnGame(const QStringList& installed = {})
     {
         WritePackage(game.fixture, QStringLiteral("D:\\packages\\lotus"), LotusPackage());
-        for (const QString& item : installed) {
-            OpRun op = velmoraRun(game.root(), {QStringLiteral("install"), QStringLiteral("D:\\packages\\lotus"), item});
-            op.crashDir.clear();
-            const OpResult r = run(op);
-            EXPECT_EQ(r.outcome, QStringLiteral("installed")) << join(r.said).toStdString();
-        }
+        for (const QString& item : installed)
+            install(item);
+    }
+    void install(const QString& item)
+    {
+        OpRun op = velmoraRun(game.root(), {QStringLiteral("install"), QStringLiteral("D:\\packages\\lotus"), item});
+        op.crashDir.clear();
+        const OpResult r = run(op);
+        EXPECT_EQ(r.outcome, QStringLiteral("installed")) << join(r.said).toStdString();
     }
     Game game;
 };
@@ -234,14 +237,20 @@ TEST(CrashPoints, CompleteCarInstallKeepsEveryOriginalAndFinishesWhenRepeated)
     installEveryPoint({}, QStringLiteral("Complete Lotus"), QString());
 }
 
+TEST(CrashPoints, AccessoryInstallKeepsEveryOriginalAndFinishesWhenRepeated)
+{
+    // The wheels replace files of the installed car, so this install backs them up first.
+    installEveryPoint({QStringLiteral("Complete Lotus")}, QStringLiteral("Wheel Pack"), QStringLiteral("Wheel Pack"),
+                      {QStringLiteral("d/packages/lotus/Complete Lotus")});
+}
+
 TEST(CrashPoints, RemovalRepeatedAfterAKillLeavesTheTeamFolderAsBeforeTheInstall)
 {
-    Tree beforeInstall;
-    {
-        AddOnGame car({QStringLiteral("Complete Lotus")});
-        beforeInstall = under(snapshot(car.game.root()), kLotus);
-    }
-    AddOnGame base({QStringLiteral("Complete Lotus"), QStringLiteral("Wheel Pack")});
+    // One game throughout: the car's install notes a dated folder, which a
+    // second game made a second later would name differently.
+    AddOnGame base({QStringLiteral("Complete Lotus")});
+    const Tree beforeInstall = under(snapshot(base.game.root()), kLotus);
+    base.install(QStringLiteral("Wheel Pack"));
     const QStringList args{QStringLiteral("remove"), QStringLiteral("lotus"), QStringLiteral("Wheel Pack")};
     const int points = everyCrashPoint(
         base.game.root(), [&](const QString& root) { return velmoraRun(root, args); },

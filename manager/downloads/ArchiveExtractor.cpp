@@ -177,6 +177,58 @@ struct Budget
     }
 };
 
+// The checks both passes make on each entry, in the same order, so that the
+// second pass refuses whatever the first would have.
+struct CheckedEntry
+{
+    QString refusal;   // empty when the entry may be written
+    QStringList parts; // below the root; empty for a folder entry of empty name, which is skipped
+    QString name;      // as messages show it
+    bool isFolder = false;
+};
+
+class EntryChecks
+{
+public:
+    explicit EntryChecks(qint64 maxEntries) : m_maxEntries(maxEntries) {}
+
+    CheckedEntry check(archive_entry* entry)
+    {
+        CheckedEntry c;
+        if (++m_entries > m_maxEntries) {
+            c.refusal = QStringLiteral("it holds more than %1 entries").arg(QLocale::c().toString(m_maxEntries));
+            return c;
+        }
+        const EntryPath path = checkName(entry);
+        c.refusal = path.refusal;
+        if (!c.refusal.isEmpty())
+            return c;
+        c.name = displayName(entry);
+        c.refusal = entryKind(entry, c.name, &c.isFolder);
+        if (!c.refusal.isEmpty())
+            return c;
+        if (archive_entry_is_encrypted(entry)) {
+            c.refusal = QStringLiteral("the entry %1 is protected by a password").arg(quoted(c.name));
+            return c;
+        }
+        if (path.parts.isEmpty()) {
+            if (!c.isFolder)
+                c.refusal = QStringLiteral("an entry has an empty name");
+            return c;
+        }
+        c.refusal = m_names.add(path.parts, c.isFolder, c.name);
+        if (c.refusal.isEmpty())
+            c.parts = path.parts;
+        return c;
+    }
+    qint64 count() const { return m_entries; }
+
+private:
+    qint64 m_maxEntries;
+    qint64 m_entries = 0;
+    NameTable m_names;
+};
+
 // The first pass: reads every header, writes nothing. Empty text when the
 // whole archive may be extracted.
 QString survey(const QString& archivePath, const Budget& budget)
@@ -184,31 +236,17 @@ QString survey(const QString& archivePath, const Budget& budget)
     ArchivePtr a = openArchive(archivePath);
     if (!a)
         return QStringLiteral("it is not an archive that can be read");
-    NameTable names;
-    qint64 entries = 0;
+    EntryChecks checks(budget.maxEntries);
     qint64 declared = 0;
     archive_entry* entry = nullptr;
     int r;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-        if (++entries > budget.maxEntries)
-            return QStringLiteral("it holds more than %1 entries").arg(QLocale::c().toString(budget.maxEntries));
-        const EntryPath path = checkName(entry);
-        if (!path.refusal.isEmpty())
-            return path.refusal;
-        const QString name = displayName(entry);
-        bool isFolder = false;
-        if (const QString kind = entryKind(entry, name, &isFolder); !kind.isEmpty())
-            return kind;
-        if (archive_entry_is_encrypted(entry))
-            return QStringLiteral("the entry %1 is protected by a password").arg(quoted(name));
-        if (path.parts.isEmpty()) {
-            if (!isFolder)
-                return QStringLiteral("an entry has an empty name");
+        const CheckedEntry c = checks.check(entry);
+        if (!c.refusal.isEmpty())
+            return c.refusal;
+        if (c.parts.isEmpty())
             continue;
-        }
-        if (const QString clash = names.add(path.parts, isFolder, name); !clash.isEmpty())
-            return clash;
-        if (!isFolder && archive_entry_size_is_set(entry)) {
+        if (!c.isFolder && archive_entry_size_is_set(entry)) {
             declared += std::max<qint64>(0, archive_entry_size(entry));
             if (const QString over = budget.check(declared); !over.isEmpty())
                 return over;
@@ -218,7 +256,7 @@ QString survey(const QString& archivePath, const Budget& budget)
     }
     if (r != ARCHIVE_EOF)
         return QStringLiteral("it is damaged: %1").arg(libraryError(a.get()));
-    if (entries == 0)
+    if (checks.count() == 0)
         return QStringLiteral("it is empty");
     return QString();
 }
@@ -263,29 +301,20 @@ QString unpack(const QString& archivePath, const QString& root, const Budget& bu
     ArchivePtr a = openArchive(archivePath);
     if (!a)
         return QStringLiteral("it is not an archive that can be read");
-    NameTable names;
-    qint64 entries = 0;
+    EntryChecks checks(budget.maxEntries);
     qint64 written = 0;
     QByteArray buffer(256 * 1024, Qt::Uninitialized);
     archive_entry* entry = nullptr;
     int r;
     while ((r = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
-        if (++entries > budget.maxEntries)
-            return QStringLiteral("it holds more than %1 entries").arg(QLocale::c().toString(budget.maxEntries));
-        const EntryPath path = checkName(entry);
-        if (!path.refusal.isEmpty())
-            return path.refusal;
-        const QString name = displayName(entry);
-        bool isFolder = false;
-        if (const QString kind = entryKind(entry, name, &isFolder); !kind.isEmpty())
-            return kind;
-        if (path.parts.isEmpty())
+        const CheckedEntry c = checks.check(entry);
+        if (!c.refusal.isEmpty())
+            return c.refusal;
+        if (c.parts.isEmpty())
             continue;
-        if (const QString clash = names.add(path.parts, isFolder, name); !clash.isEmpty())
-            return clash;
 
-        const QString target = root + QLatin1Char('/') + path.parts.join(QLatin1Char('/'));
-        if (isFolder) {
+        const QString target = root + QLatin1Char('/') + c.parts.join(QLatin1Char('/'));
+        if (c.isFolder) {
             if (!QDir().mkpath(target))
                 throw VbError(VbErr::PathFileAccess,
                               QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(target)));
@@ -303,7 +332,7 @@ QString unpack(const QString& archivePath, const QString& root, const Budget& bu
             if (n == 0)
                 break;
             if (n < 0)
-                return QStringLiteral("it is damaged at %1: %2").arg(quoted(name), libraryError(a.get()));
+                return QStringLiteral("it is damaged at %1: %2").arg(quoted(c.name), libraryError(a.get()));
             written += n;
             if (const QString over = budget.check(written); !over.isEmpty())
                 return over;

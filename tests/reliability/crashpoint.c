@@ -128,6 +128,42 @@ static int opensForWriting(int flags)
     return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0;
 }
 
+/* A call on a name (relative to dirfd): counted when it lies under the folder. */
+static void pathPoint(const char* call, int dirfd, const char* path)
+{
+    char absolute[PATH_MAX * 2];
+    if (atWatched(dirfd, path, absolute, sizeof absolute))
+        point(call, absolute);
+}
+
+/* A call on an open descriptor: counted when its file lies under the folder. */
+static void fdPoint(const char* call, int fd)
+{
+    char absolute[PATH_MAX];
+    if (fdWatched(fd, absolute, sizeof absolute))
+        point(call, absolute);
+}
+
+/* What reached the disk through a watched descriptor. */
+static ssize_t counted(ssize_t n)
+{
+    if (n > 0)
+        written += n;
+    return n;
+}
+
+/* The start of every call that writes count bytes through fd: outside the
+ * folder the call passes on untouched; under it, it is counted and `allowed`
+ * holds the bytes there is room for (none: the call fails with ENOSPC). */
+#define ADMIT_WRITE(call, fd, count, passOn)                                       \
+    char absolute[PATH_MAX];                                                       \
+    if (!fdWatched(fd, absolute, sizeof absolute))                                 \
+        return passOn;                                                             \
+    point(call, absolute);                                                         \
+    const long long allowed = room((long long)(count));                            \
+    if (allowed < 0)                                                               \
+        return -1
+
 /* ---- opening -------------------------------------------------------------- */
 
 #define OPEN_LIKE(name, realName)                                                  \
@@ -140,9 +176,8 @@ static int opensForWriting(int flags)
             mode = va_arg(ap, mode_t);                                             \
             va_end(ap);                                                            \
         }                                                                          \
-        char absolute[PATH_MAX * 2];                                               \
-        if (opensForWriting(flags) && atWatched(AT_FDCWD, path, absolute, sizeof absolute)) \
-            point(#name, absolute);                                                \
+        if (opensForWriting(flags))                                                \
+            pathPoint(#name, AT_FDCWD, path);                                      \
         int (*real)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, #realName); \
         return real(path, flags, mode);                                            \
     }
@@ -160,9 +195,8 @@ OPEN_LIKE(open64, open64)
             mode = va_arg(ap, mode_t);                                             \
             va_end(ap);                                                            \
         }                                                                          \
-        char absolute[PATH_MAX * 2];                                               \
-        if (opensForWriting(flags) && atWatched(dirfd, path, absolute, sizeof absolute)) \
-            point(#name, absolute);                                                \
+        if (opensForWriting(flags))                                                \
+            pathPoint(#name, dirfd, path);                                         \
         int (*real)(int, const char*, int, ...) = (int (*)(int, const char*, int, ...))dlsym(RTLD_NEXT, #name); \
         return real(dirfd, path, flags, mode);                                     \
     }
@@ -173,9 +207,7 @@ OPENAT_LIKE(openat64)
 #define CREAT_LIKE(name)                                                           \
     int name(const char* path, mode_t mode)                                        \
     {                                                                              \
-        char absolute[PATH_MAX * 2];                                               \
-        if (atWatched(AT_FDCWD, path, absolute, sizeof absolute))                  \
-            point(#name, absolute);                                                \
+        pathPoint(#name, AT_FDCWD, path);                                          \
         int (*real)(const char*, mode_t) = (int (*)(const char*, mode_t))dlsym(RTLD_NEXT, #name); \
         return real(path, mode);                                                   \
     }
@@ -186,9 +218,8 @@ CREAT_LIKE(creat64)
 #define FOPEN_LIKE(name)                                                           \
     FILE* name(const char* path, const char* mode)                                 \
     {                                                                              \
-        char absolute[PATH_MAX * 2];                                               \
-        if (mode && strpbrk(mode, "wa+") && atWatched(AT_FDCWD, path, absolute, sizeof absolute)) \
-            point(#name, absolute);                                                \
+        if (mode && strpbrk(mode, "wa+"))                                          \
+            pathPoint(#name, AT_FDCWD, path);                                      \
         FILE* (*real)(const char*, const char*) = (FILE * (*)(const char*, const char*))dlsym(RTLD_NEXT, #name); \
         return real(path, mode);                                                   \
     }
@@ -201,17 +232,8 @@ FOPEN_LIKE(fopen64)
 ssize_t write(int fd, const void* buffer, size_t count)
 {
     ssize_t (*real)(int, const void*, size_t) = REAL(write);
-    char absolute[PATH_MAX];
-    if (!fdWatched(fd, absolute, sizeof absolute))
-        return real(fd, buffer, count);
-    point("write", absolute);
-    const long long allowed = room((long long)count);
-    if (allowed < 0)
-        return -1;
-    const ssize_t n = real(fd, buffer, (size_t)allowed);
-    if (n > 0)
-        written += n;
-    return n;
+    ADMIT_WRITE("write", fd, count, real(fd, buffer, count));
+    return counted(real(fd, buffer, (size_t)allowed));
 }
 
 #define PWRITE_LIKE(name, offType)                                                 \
@@ -219,17 +241,8 @@ ssize_t write(int fd, const void* buffer, size_t count)
     {                                                                              \
         ssize_t (*real)(int, const void*, size_t, offType) =                       \
             (ssize_t (*)(int, const void*, size_t, offType))dlsym(RTLD_NEXT, #name); \
-        char absolute[PATH_MAX];                                                   \
-        if (!fdWatched(fd, absolute, sizeof absolute))                             \
-            return real(fd, buffer, count, offset);                                \
-        point(#name, absolute);                                                    \
-        const long long allowed = room((long long)count);                          \
-        if (allowed < 0)                                                           \
-            return -1;                                                             \
-        const ssize_t n = real(fd, buffer, (size_t)allowed, offset);               \
-        if (n > 0)                                                                 \
-            written += n;                                                          \
-        return n;                                                                  \
+        ADMIT_WRITE(#name, fd, count, real(fd, buffer, count, offset));            \
+        return counted(real(fd, buffer, (size_t)allowed, offset));                 \
     }
 
 PWRITE_LIKE(pwrite, off_t)
@@ -246,14 +259,8 @@ static size_t totalOf(const struct iovec* iov, int n)
 ssize_t writev(int fd, const struct iovec* iov, int n)
 {
     ssize_t (*real)(int, const struct iovec*, int) = REAL(writev);
-    char absolute[PATH_MAX];
-    if (!fdWatched(fd, absolute, sizeof absolute))
-        return real(fd, iov, n);
-    point("writev", absolute);
     const long long total = (long long)totalOf(iov, n);
-    const long long allowed = room(total);
-    if (allowed < 0)
-        return -1;
+    ADMIT_WRITE("writev", fd, total, real(fd, iov, n));
     if (allowed < total) { /* a short write, as a full disk gives */
         ssize_t (*realWrite)(int, const void*, size_t) = REAL(write);
         long long done = 0;
@@ -264,13 +271,9 @@ ssize_t writev(int fd, const struct iovec* iov, int n)
                 break;
             done += w;
         }
-        written += done;
-        return (ssize_t)done;
+        return counted((ssize_t)done);
     }
-    const ssize_t w = real(fd, iov, n);
-    if (w > 0)
-        written += w;
-    return w;
+    return counted(real(fd, iov, n));
 }
 
 #define PWRITEV_LIKE(name, offType)                                                \
@@ -278,19 +281,13 @@ ssize_t writev(int fd, const struct iovec* iov, int n)
     {                                                                              \
         ssize_t (*real)(int, const struct iovec*, int, offType) =                  \
             (ssize_t (*)(int, const struct iovec*, int, offType))dlsym(RTLD_NEXT, #name); \
-        char absolute[PATH_MAX];                                                   \
-        if (!fdWatched(fd, absolute, sizeof absolute))                             \
-            return real(fd, iov, n, offset);                                       \
-        point(#name, absolute);                                                    \
         const long long total = (long long)totalOf(iov, n);                        \
-        if (room(total) < total) {                                                 \
+        ADMIT_WRITE(#name, fd, total, real(fd, iov, n, offset));                   \
+        if (allowed < total) {                                                     \
             errno = ENOSPC;                                                        \
             return -1;                                                             \
         }                                                                          \
-        const ssize_t w = real(fd, iov, n, offset);                                \
-        if (w > 0)                                                                 \
-            written += w;                                                          \
-        return w;                                                                  \
+        return counted(real(fd, iov, n, offset));                                  \
     }
 
 PWRITEV_LIKE(pwritev, off_t)
@@ -300,9 +297,7 @@ PWRITEV_LIKE(pwritev64, off64_t)
     int name(int fd, offType length)                                               \
     {                                                                              \
         int (*real)(int, offType) = (int (*)(int, offType))dlsym(RTLD_NEXT, #name); \
-        char absolute[PATH_MAX];                                                   \
-        if (fdWatched(fd, absolute, sizeof absolute))                              \
-            point(#name, absolute);                                                \
+        fdPoint(#name, fd);                                                        \
         return real(fd, length);                                                   \
     }
 
@@ -313,9 +308,7 @@ FTRUNCATE_LIKE(ftruncate64, off64_t)
     int name(const char* path, offType length)                                     \
     {                                                                              \
         int (*real)(const char*, offType) = (int (*)(const char*, offType))dlsym(RTLD_NEXT, #name); \
-        char absolute[PATH_MAX * 2];                                               \
-        if (atWatched(AT_FDCWD, path, absolute, sizeof absolute))                  \
-            point(#name, absolute);                                                \
+        pathPoint(#name, AT_FDCWD, path);                                          \
         return real(path, length);                                                 \
     }
 
@@ -326,13 +319,10 @@ TRUNCATE_LIKE(truncate64, off64_t)
     int name(int fd, int mode, offType offset, offType length)                     \
     {                                                                              \
         int (*real)(int, int, offType, offType) = (int (*)(int, int, offType, offType))dlsym(RTLD_NEXT, #name); \
-        char absolute[PATH_MAX];                                                   \
-        if (fdWatched(fd, absolute, sizeof absolute)) {                            \
-            point(#name, absolute);                                                \
-            if (room((long long)length) < (long long)length) {                     \
-                errno = ENOSPC;                                                    \
-                return -1;                                                         \
-            }                                                                      \
+        ADMIT_WRITE(#name, fd, length, real(fd, mode, offset, length));            \
+        if (allowed < (long long)length) {                                         \
+            errno = ENOSPC;                                                        \
+            return -1;                                                             \
         }                                                                          \
         return real(fd, mode, offset, length);                                     \
     }
@@ -346,17 +336,8 @@ FALLOCATE_LIKE(fallocate64, off64_t)
     ssize_t name(int out, int in, offType* offset, size_t count)                   \
     {                                                                              \
         ssize_t (*real)(int, int, offType*, size_t) = (ssize_t (*)(int, int, offType*, size_t))dlsym(RTLD_NEXT, #name); \
-        char absolute[PATH_MAX];                                                   \
-        if (!fdWatched(out, absolute, sizeof absolute))                            \
-            return real(out, in, offset, count);                                   \
-        point(#name, absolute);                                                    \
-        const long long allowed = room((long long)count);                          \
-        if (allowed < 0)                                                           \
-            return -1;                                                             \
-        const ssize_t n = real(out, in, offset, (size_t)allowed);                  \
-        if (n > 0)                                                                 \
-            written += n;                                                          \
-        return n;                                                                  \
+        ADMIT_WRITE(#name, out, count, real(out, in, offset, count));              \
+        return counted(real(out, in, offset, (size_t)allowed));                    \
     }
 
 SENDFILE_LIKE(sendfile, off_t)
@@ -365,87 +346,40 @@ SENDFILE_LIKE(sendfile64, off64_t)
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count, unsigned flags)
 {
     ssize_t (*real)(int, off64_t*, int, off64_t*, size_t, unsigned) = REAL(copy_file_range);
-    char absolute[PATH_MAX];
-    if (!fdWatched(out, absolute, sizeof absolute))
-        return real(in, inOffset, out, outOffset, count, flags);
-    point("copy_file_range", absolute);
-    const long long allowed = room((long long)count);
-    if (allowed < 0)
-        return -1;
-    const ssize_t n = real(in, inOffset, out, outOffset, (size_t)allowed, flags);
-    if (n > 0)
-        written += n;
-    return n;
+    ADMIT_WRITE("copy_file_range", out, count, real(in, inOffset, out, outOffset, count, flags));
+    return counted(real(in, inOffset, out, outOffset, (size_t)allowed, flags));
 }
 
 /* ---- names ---------------------------------------------------------------- */
 
-#define PATH_CALL(name, ...)                                                       \
-    do {                                                                           \
-        char absolute[PATH_MAX * 2];                                               \
-        if (atWatched(AT_FDCWD, path, absolute, sizeof absolute))                  \
-            point(#name, absolute);                                                \
-    } while (0)
+#define PATH_CALL(name, params, args)                                               \
+    int name params                                                                \
+    {                                                                              \
+        pathPoint(#name, AT_FDCWD, path);                                          \
+        return REAL(name) args;                                                    \
+    }
 
-int unlink(const char* path)
-{
-    PATH_CALL(unlink);
-    return REAL(unlink)(path);
-}
+#define PATH_AT_CALL(name, params, args)                                            \
+    int name params                                                                \
+    {                                                                              \
+        pathPoint(#name, dirfd, path);                                             \
+        return REAL(name) args;                                                    \
+    }
 
-int remove(const char* path)
-{
-    PATH_CALL(remove);
-    return REAL(remove)(path);
-}
-
-int rmdir(const char* path)
-{
-    PATH_CALL(rmdir);
-    return REAL(rmdir)(path);
-}
-
-int mkdir(const char* path, mode_t mode)
-{
-    PATH_CALL(mkdir);
-    return REAL(mkdir)(path, mode);
-}
-
-int chmod(const char* path, mode_t mode)
-{
-    PATH_CALL(chmod);
-    return REAL(chmod)(path, mode);
-}
-
-int unlinkat(int dirfd, const char* path, int flags)
-{
-    char absolute[PATH_MAX * 2];
-    if (atWatched(dirfd, path, absolute, sizeof absolute))
-        point("unlinkat", absolute);
-    return REAL(unlinkat)(dirfd, path, flags);
-}
-
-int mkdirat(int dirfd, const char* path, mode_t mode)
-{
-    char absolute[PATH_MAX * 2];
-    if (atWatched(dirfd, path, absolute, sizeof absolute))
-        point("mkdirat", absolute);
-    return REAL(mkdirat)(dirfd, path, mode);
-}
-
-int fchmodat(int dirfd, const char* path, mode_t mode, int flags)
-{
-    char absolute[PATH_MAX * 2];
-    if (atWatched(dirfd, path, absolute, sizeof absolute))
-        point("fchmodat", absolute);
-    return REAL(fchmodat)(dirfd, path, mode, flags);
-}
+PATH_CALL(unlink, (const char* path), (path))
+PATH_CALL(remove, (const char* path), (path))
+PATH_CALL(rmdir, (const char* path), (path))
+PATH_CALL(mkdir, (const char* path, mode_t mode), (path, mode))
+PATH_CALL(chmod, (const char* path, mode_t mode), (path, mode))
+PATH_CALL(symlink, (const char* target, const char* path), (target, path))
+PATH_AT_CALL(unlinkat, (int dirfd, const char* path, int flags), (dirfd, path, flags))
+PATH_AT_CALL(mkdirat, (int dirfd, const char* path, mode_t mode), (dirfd, path, mode))
+PATH_AT_CALL(fchmodat, (int dirfd, const char* path, mode_t mode, int flags), (dirfd, path, mode, flags))
+PATH_AT_CALL(symlinkat, (const char* target, int dirfd, const char* path), (target, dirfd, path))
 
 int fchmod(int fd, mode_t mode)
 {
-    char absolute[PATH_MAX];
-    if (fdWatched(fd, absolute, sizeof absolute))
-        point("fchmod", absolute);
+    fdPoint("fchmod", fd);
     return REAL(fchmod)(fd, mode);
 }
 
@@ -488,19 +422,4 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     pairPoint("linkat", fromDir, from, toDir, to);
     return REAL(linkat)(fromDir, from, toDir, to, flags);
-}
-
-int symlink(const char* target, const char* path)
-{
-    PATH_CALL(symlink);
-    (void)target;
-    return REAL(symlink)(target, path);
-}
-
-int symlinkat(const char* target, int dirfd, const char* path)
-{
-    char absolute[PATH_MAX * 2];
-    if (atWatched(dirfd, path, absolute, sizeof absolute))
-        point("symlinkat", absolute);
-    return REAL(symlinkat)(target, dirfd, path);
 }

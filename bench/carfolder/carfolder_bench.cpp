@@ -29,12 +29,13 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-class BenchPrompts : public CarFolderPrompts
+class BenchPrompts : public Prompts
 {
 public:
     void Message(const QString& text, int, int) override { fail(text); }
-    bool Question(const QString&, int, int, bool) override { return true; }
-    void ErrorReport(const VbError& error) override
+    bool Ask(const Question&) override { return true; }
+    QString ChooseTeam() override { fail(QStringLiteral("team chooser")); }
+    void ErrorReport(const VbError& error, ReportStyle) override
     {
         fail(QStringLiteral("error %1 %2").arg(error.number()).arg(error.description()));
     }

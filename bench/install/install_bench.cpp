@@ -6,7 +6,7 @@
 // as "Add Files" (descriptor read, backup of the game's car by move, copies
 // complete-or-absent), and copies the same files with cp into an empty
 // folder, alternating the order each round.
-#include "addons/AddOnPrompts.h"
+#include "platform/Prompts.h"
 #include "addons/Installer.h"
 #include "app/Globals.h"
 #include "platform/DriveTable.h"
@@ -27,12 +27,14 @@ namespace {
 
 const QString kItem = QStringLiteral("Complete Lotus");
 
-class BenchPrompts : public AddOnPrompts
+class BenchPrompts : public Prompts
 {
 public:
-    void tell(const QString& message, int, int) override { told = message; }
-    bool ask(const QString&, int, int, const QString&, const QString&) override { return true; }
-    QString chooseTeam() override { return QStringLiteral("Lotus"); }
+    void Message(const QString& message, int, int) override { told = message; }
+    bool Ask(const Question&) override { return true; }
+    QString ChooseTeam() override { return QStringLiteral("Lotus"); }
+    void ErrorReport(const VbError& error, ReportStyle style) override { told = ::ErrorReport::text(error, style); }
+    void RunStep(const QString&, const Step& step) override { step({}); }
     QString told;
 };
 

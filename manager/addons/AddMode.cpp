@@ -1,13 +1,13 @@
 #include "AddMode.h"
 
 #include "AddOnPreview.h"
-#include "AddOnPrompts.h"
 #include "Installer.h"
 #include "PackageFormat.h"
 #include "PackageReader.h"
 #include "RemoveMode.h"
 #include "app/ImageControl.h"
 #include "app/ComboInput.h"
+#include "app/WindowPrompts.h"
 #include "app/IniRoutines.h"
 #include "app/frmVLM.h"
 #include "platform/BusyPointer.h"
@@ -116,9 +116,7 @@ void ShowPackageItem(frmVLM& form, bool showDescription, bool rebuildModelList)
 void AddSelectedItem(frmVLM& form)
 {
     BusyPointer::set(true);
-    bool readFailed = false;
-    InstallPackageItem(packageFolder(form), form.cbo[1]->currentText(), ActivePrompts(), &readFailed);
-    if (!readFailed)
+    if (InstallPackageItem(packageFolder(form), form.cbo[1]->currentText(), ActivePrompts()) != InstallOutcome::NotRead)
         ReadPackage(form);
     BusyPointer::set(false);
 }

@@ -1,29 +1,19 @@
 #include "Installer.h"
 
 #include "AddOnMessages.h"
-#include "AddOnPrompts.h"
 #include "PackageFormat.h"
 #include "PackageReader.h"
 #include "Remover.h"
 #include "platform/Ansi.h"
 #include "app/IniRoutines.h"
-#include "platform/BusyPointer.h"
-#include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompts.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-// A refusal leaves the installation before anything is changed.
-struct Refusal
-{
-    QString message;
-    int width = 0;
-    int height = 0;
-};
 
 // Changes were made, then the installation stopped; the message says what the player has.
 struct Stopped
@@ -320,23 +310,15 @@ QString Installation::accessory()
 
 } // namespace
 
-InstallOutcome InstallAddOn(bool isAccessory, const QString& team, const QString& sourceFolder,
-                            const QString& itemName, const QString& standardFolder,
-                            const QString& packageFolder, AddOnPrompts& prompts)
+InstallOutcome InstallAddOn(const InstallRequest& request, Prompts& prompts)
 {
-    const bool wasBusy = BusyPointer::isBusy();
-    // The busy pointer is off while a message is shown.
-    const auto tell = [&](const QString& message, int width = 0, int height = 0) {
-        if (wasBusy)
-            BusyPointer::set(false);
-        prompts.tell(message, width, height);
-        if (wasBusy)
-            BusyPointer::set(true);
-    };
-
+    const QString& team = request.team;
+    const QString& itemName = request.itemName;
+    const QString& standardFolder = request.standardFolder;
+    const QString& packageFolder = request.packageFolder;
     InstallOutcome outcome = InstallOutcome::Failed;
     QString afterFailure;
-    Trap(ReportStyle::Critical, [&] {
+    Trap(prompts, ReportStyle::Critical, [&] {
         try {
             if (itemName.isEmpty())
                 throw Refusal{AddOnMessages::NoItem()};
@@ -351,53 +333,48 @@ InstallOutcome InstallAddOn(bool isAccessory, const QString& team, const QString
                 if (!standardFolder.startsWith(inside) || !IsSafeName(name))
                     throw Refusal{AddOnMessages::UnsafeStandardFolder(name)};
             }
-            const QString chosen = team.isEmpty() ? prompts.chooseTeam() : team;
+            const QString chosen = team.isEmpty() ? prompts.ChooseTeam() : team;
             const QString folder = TeamFolderFromName(chosen);
             if (folder.isEmpty()) {
                 outcome = InstallOutcome::NoTeam;
                 return;
             }
-            Installation install(folder, sourceFolder, itemName, standardFolder, packageFolder, afterFailure);
-            const QString notice = isAccessory ? install.accessory() : install.completeCar();
+            Installation install(folder, request.sourceFolder, itemName, standardFolder, packageFolder, afterFailure);
+            const QString notice = request.isAccessory ? install.accessory() : install.completeCar();
             outcome = InstallOutcome::Installed;
-            tell(notice);
+            prompts.Message(notice);
         } catch (const Refusal& refusal) {
             outcome = InstallOutcome::Refused;
-            tell(refusal.message, refusal.width, refusal.height);
+            prompts.Tell(refusal);
         } catch (const Stopped& stopped) {
-            tell(stopped.message);
+            prompts.Message(stopped.message);
         }
     });
     if (!afterFailure.isEmpty())
-        tell(afterFailure);
+        prompts.Message(afterFailure);
     return outcome;
 }
 
-InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& itemName, AddOnPrompts& prompts,
-                                  bool* readFailed)
+InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& itemName, Prompts& prompts)
 {
     InstallOutcome outcome = InstallOutcome::Failed;
-    const bool read = Trap(ReportStyle::HandlerError, [&] {
+    const bool read = Trap(prompts, ReportStyle::HandlerError, [&] {
         const QString descriptor = DescriptorPath(packageFolder);
         // Two items whose names differ only in case would share one folder and one record.
         const QStringList items = ReadPackageSummary(packageFolder).items;
         for (qsizetype i = 0; i < items.size(); ++i)
             for (qsizetype j = i + 1; j < items.size(); ++j)
                 if (items[i].compare(items[j], Qt::CaseInsensitive) == 0) {
-                    const bool wasBusy = BusyPointer::isBusy();
-                    BusyPointer::set(false);
-                    prompts.tell(AddOnMessages::CaseTwins(items[i], items[j]));
-                    BusyPointer::set(wasBusy);
+                    prompts.Message(AddOnMessages::CaseTwins(items[i], items[j]));
                     outcome = InstallOutcome::Refused;
                     return;
                 }
         const QString team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
         const bool isAccessory = ItemKind(descriptor, itemName) == ItemKindValue::Accessory;
         const QString standard = PackageStandardFolder(packageFolder);
-        outcome = InstallAddOn(isAccessory, team, packageFolder + QLatin1Char('\\') + itemName, itemName, standard,
-                               packageFolder, prompts);
+        outcome = InstallAddOn({isAccessory, team, packageFolder + QLatin1Char('\\') + itemName, itemName, standard,
+                                packageFolder},
+                               prompts);
     });
-    if (readFailed)
-        *readFailed = !read;
-    return outcome;
+    return read ? outcome : InstallOutcome::NotRead;
 }

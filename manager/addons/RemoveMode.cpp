@@ -2,13 +2,14 @@
 
 #include "AddMode.h"
 #include "AddOnPreview.h"
-#include "AddOnPrompts.h"
 #include "InstalledAddOns.h"
 #include "PackageFormat.h"
 #include "Remover.h"
 #include "app/ComboInput.h"
+#include "app/WindowPrompts.h"
 #include "app/ImageControl.h"
 #include "app/frmVLM.h"
+#include "platform/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "resources/Pictures.h"
 #include "roster/TeamTable.h"
@@ -86,6 +87,7 @@ void RemoveAddOn(frmVLM& form)
     const QString folder = chosenTeamFolder(form);
     if (folder.isEmpty())
         return;
+    BusyPointer::set(false); // the question needs the normal pointer, and the removal keeps it
     RemoveAddOn(folder, form.cbo[2]->currentText(), ActivePrompts(), [&] { ListInstalledAddOns(form); });
 }
 

@@ -1,24 +1,17 @@
 #include "Remover.h"
 
 #include "AddOnMessages.h"
-#include "AddOnPrompts.h"
 #include "PackageFormat.h"
 #include "app/Globals.h"
 #include "app/clsIniFile.h"
 #include "platform/Ansi.h"
-#include "platform/BusyPointer.h"
-#include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompts.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
 
 namespace {
-
-struct Refusal
-{
-    QString message;
-};
 
 const QString kJustAdded = QStringLiteral("just added");
 
@@ -298,20 +291,18 @@ bool RemovesCompleteCar(const QString& teamFolder, const QString& addOnName)
         && FileSystem().FileExists(TeamFolderPath(teamFolder) + QLatin1Char('\\') + AddOnFiles::CarMarker);
 }
 
-RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, AddOnPrompts& prompts,
+RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, Prompts& prompts,
                            const std::function<void()>& relist)
 {
     const bool car = RemovesCompleteCar(teamFolder, addOnName);
-    BusyPointer::set(false);
     // Taking a car out of the game answers No on Enter, though a copy is kept.
-    const auto ask = car ? &AddOnPrompts::askBeforeDeleting : &AddOnPrompts::ask;
-    if (!(prompts.*ask)(LoadResString(car ? 113 : 116), 4300, 1700, LoadResString(car ? 111 : 114),
-                        LoadResString(car ? 112 : 115)))
+    if (!prompts.Ask({LoadResString(car ? 113 : 116), 4300, 1700, car ? YesAnswer::Deletes : YesAnswer::Keeps,
+                      LoadResString(car ? 111 : 114), LoadResString(car ? 112 : 115)}))
         return RemovalOutcome::Declined;
 
     RemovalOutcome outcome = RemovalOutcome::Failed;
     QString notice = LoadResString(car ? 117 : 118);
-    Trap(ReportStyle::HandlerError, [&] {
+    Trap(prompts, ReportStyle::HandlerError, [&] {
         try {
             if (!IsSafeName(addOnName))
                 throw Refusal{AddOnMessages::UnsafeRecordEntry(addOnName)};
@@ -331,16 +322,16 @@ RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, 
                                            : AddOnMessages::NotRestored(notice, problems);
         } catch (const AccessoryUndo::UnsafeRecord& unsafe) {
             outcome = RemovalOutcome::Refused;
-            prompts.tell(AddOnMessages::UnsafeRecordEntry(unsafe.name));
+            prompts.Message(AddOnMessages::UnsafeRecordEntry(unsafe.name));
         } catch (const Refusal& refusal) {
             outcome = RemovalOutcome::Refused;
-            prompts.tell(refusal.message);
+            prompts.Tell(refusal);
         }
     });
     if (outcome != RemovalOutcome::Removed && outcome != RemovalOutcome::Incomplete)
         return outcome;
     if (relist)
         relist();
-    prompts.tell(notice);
+    prompts.Message(notice);
     return outcome;
 }

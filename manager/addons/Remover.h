@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <functional>
 
-class AddOnPrompts;
+class Prompts;
 class FileSystem;
 
 enum class RemovalOutcome {
@@ -83,5 +83,5 @@ private:
 
 // Asks, removes, then runs relist (the list again) and tells the user.
 // teamFolder is the team folder's name ("lotus", "coventry").
-RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, AddOnPrompts& prompts,
+RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, Prompts& prompts,
                            const std::function<void()>& relist = {});

@@ -3,8 +3,7 @@
 #include "CarFolderSwitch.h"
 #include "app/Globals.h"
 #include "app/frmVLM.h"
-#include "dialogs/Dialogs.h"
-#include "frmCarFolderProgress.h"
+#include "app/WindowPrompts.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
 #include "platform/ErrorReport.h"
@@ -17,27 +16,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// The program's windows: message and question windows, the standard error
-// report, and long steps with the progress window.
-class WindowPrompts : public CarFolderPrompts
-{
-public:
-    void Message(const QString& text, int widthTwips, int heightTwips) override
-    {
-        ShowMessage(text, widthTwips, heightTwips);
-    }
-    bool Question(const QString& text, int widthTwips, int heightTwips, bool deletes) override
-    {
-        return AskYesNo(text, widthTwips, heightTwips, QString(), QString(),
-                        deletes ? YesAnswer::Deletes : YesAnswer::Keeps);
-    }
-    void ErrorReport(const VbError& error) override { ErrorReport::show(error, ReportStyle::HandlerError); }
-    void RunStep(const QString& caption, const Step& step) override { m_runner.Run(caption, step); }
-
-private:
-    CarFolderStepRunner m_runner;
-};
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
@@ -80,8 +58,7 @@ void SaveCarFolderChanges(frmVLM& form)
         choices.moveSource = form.opt[0]->isChecked();
 
         const FileSystem fs;
-        WindowPrompts prompts;
-        if (CarFolderSwitch(fs, prompts).Save(choices) == CarFolderSwitch::Outcome::NameMissing)
+        if (CarFolderSwitch(fs, ActivePrompts()).Save(choices) == CarFolderSwitch::Outcome::NameMissing)
             form.txt[0]->setFocus();
     });
 }

@@ -1,6 +1,5 @@
 #include "CarFolderSwitch.h"
 
-#include "platform/BusyPointer.h"
 #include "roster/TeamTable.h"
 
 #include <QDir>
@@ -74,7 +73,7 @@ struct CarFolderSwitch::Failure
     QString state; // what is left where; empty when the error says it all
 };
 
-CarFolderSwitch::CarFolderSwitch(const FileSystem& fs, CarFolderPrompts& prompts)
+CarFolderSwitch::CarFolderSwitch(const FileSystem& fs, Prompts& prompts)
     : m_fs(fs), m_prompts(prompts)
 {
 }
@@ -269,14 +268,15 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
             return Outcome::Refused;
         }
 
-        if (!m_prompts.Question(FirstQuestion(choices), kQuestionWidth, kQuestionHeight, choices.deleteCurrent))
+        if (!m_prompts.Ask({FirstQuestion(choices), kQuestionWidth, kQuestionHeight,
+                            choices.deleteCurrent ? YesAnswer::Deletes : YesAnswer::Keeps}))
             return Outcome::Declined;
         if (!choices.deleteCurrent && m_fs.FolderExists(target)) {
-            if (!m_prompts.Question(OverwriteQuestion(target), kQuestionWidth, kQuestionHeight, true))
+            if (!m_prompts.Ask({OverwriteQuestion(target), kQuestionWidth, kQuestionHeight, YesAnswer::Deletes}))
                 return Outcome::Declined;
         }
     } catch (const VbError& e) {
-        m_prompts.ErrorReport(e);
+        m_prompts.ErrorReport(e, ReportStyle::HandlerError);
         return Outcome::Failed;
     }
 
@@ -287,12 +287,11 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
             + QStringLiteral("\r\nnew=") + choices.source + QStringLiteral("\r\n");
         m_fs.WriteAllAtomic(journal, record.toLocal8Bit());
     } catch (const VbError& e) {
-        m_prompts.ErrorReport(e);
+        m_prompts.ErrorReport(e, ReportStyle::HandlerError);
         return Outcome::Failed;
     }
 
     {
-        BusyPointer::Scope busy;
         // Take the current car folder away.
         bool moving = false;
         try {
@@ -300,11 +299,13 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
                 m_prompts.RunStep(QStringLiteral("Deleting the current car folder"),
                                   [&](const FileSystem::Progress&) { m_fs.DeleteFolder(carFolder, true); });
             } else {
-                if (m_fs.FolderExists(target))
-                    m_fs.DeleteFolder(target, false);
                 moving = true;
+                // The folder it overwrites goes first, within the step, so the
+                // busy pointer and the progress window cover that too.
                 m_prompts.RunStep(QStringLiteral("Moving the current car folder to ") + target,
                                   [&](const FileSystem::Progress& progress) {
+                                      if (m_fs.FolderExists(target))
+                                          m_fs.DeleteFolder(target, false);
                                       m_fs.MoveFolder(carFolder, target, progress);
                                   });
             }
@@ -371,7 +372,7 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
         quietly([&] { m_fs.DeleteFile(journal, true); });
 
     if (failure) {
-        m_prompts.ErrorReport(failure->error);
+        m_prompts.ErrorReport(failure->error, ReportStyle::HandlerError);
         if (!failure->state.isEmpty())
             m_prompts.Message(failure->state, kNoticeWidth, kNoticeHeight);
         return Outcome::Failed;

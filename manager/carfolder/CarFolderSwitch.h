@@ -2,8 +2,9 @@
 // The disk side of the "Car Folders" tab: the checks, the questions and the
 // steps that replace the current car folder by another one. No widget is
 // touched here; the choices come in as values and everything the user sees
-// goes through CarFolderPrompts, so tests run it without windows.
+// goes through the prompts, so tests run it without windows.
 #include "platform/FileSystem.h"
+#include "platform/Prompts.h"
 #include "platform/VbError.h"
 
 #include <QString>
@@ -20,25 +21,6 @@ struct CarFolderChoices
     bool moveSource = false;    // opt(0) "Move"; otherwise "Copy"
 };
 
-// How the operation speaks to the user and runs its long steps.
-class CarFolderPrompts
-{
-public:
-    virtual ~CarFolderPrompts() = default;
-    // The message window; 0 keeps its design size.
-    virtual void Message(const QString& text, int widthTwips, int heightTwips) = 0;
-    // The question window with empty tooltips; true only for Yes. deletes: Yes
-    // deletes a folder that is not backed up, so No has the focus first.
-    virtual bool Question(const QString& text, int widthTwips, int heightTwips, bool deletes) = 0;
-    // The standard error report.
-    virtual void ErrorReport(const VbError& error) = 0;
-    // Runs one disk step that may take long. The step reports files and bytes
-    // done through the callback it is given. A failure of the step comes back
-    // out of this call.
-    using Step = std::function<void(const FileSystem::Progress& progress)>;
-    virtual void RunStep(const QString& caption, const Step& step) = 0;
-};
-
 class CarFolderSwitch
 {
 public:
@@ -51,7 +33,9 @@ public:
         Failed,      // a step failed; reported, with what is left where
     };
 
-    CarFolderSwitch(const FileSystem& fs, CarFolderPrompts& prompts);
+    // Messages and questions go through the prompts, failures as the window
+    // handlers' report, and each disk step through RunStep.
+    CarFolderSwitch(const FileSystem& fs, Prompts& prompts);
 
     Outcome Save(const CarFolderChoices& choices);
 
@@ -79,5 +63,5 @@ private:
     void BringIn(const CarFolderChoices& choices, const QString& carFolder);
 
     const FileSystem& m_fs;
-    CarFolderPrompts& m_prompts;
+    Prompts& m_prompts;
 };

@@ -77,7 +77,7 @@ bool frmCarFolderProgress::eventFilter(QObject* watched, QEvent* event)
     return VelmoraDialog::eventFilter(watched, event);
 }
 
-void CarFolderStepRunner::Run(const QString& caption, const CarFolderPrompts::Step& step) const
+void CarFolderStepRunner::Run(const QString& caption, const Prompts::Step& step) const
 {
     std::atomic<qint64> files{0};
     std::atomic<qint64> bytes{0};

@@ -1,7 +1,7 @@
 #pragma once
 // The progress window of the car-folder steps, and the runner that keeps the
 // program painting while a long step works on another thread.
-#include "CarFolderSwitch.h"
+#include "platform/Prompts.h"
 #include "dialogs/DialogParts.h"
 
 #include <array>
@@ -46,7 +46,7 @@ class CarFolderStepRunner
 {
 public:
     explicit CarFolderStepRunner(int showAfterMs = 1000) : m_showAfterMs(showAfterMs) {}
-    void Run(const QString& caption, const CarFolderPrompts::Step& step) const;
+    void Run(const QString& caption, const Prompts::Step& step) const;
 
 private:
     int m_showAfterMs;

@@ -2,14 +2,12 @@
 // What routines call to show a dialog. Each builds a fresh window, sets its
 // properties, shows it modally through the program's one seam, reads the
 // result and releases the window.
+#include "platform/Prompts.h"
+
 #include <QString>
 
 // The message window; a width or height of 0 keeps the design size (3930 x 1755).
 void ShowMessage(const QString& message, int widthTwips = 0, int heightTwips = 0);
-
-// What Yes does. A question whose Yes deletes something that is not backed up
-// gives the focus to No first, so a stray Enter deletes nothing.
-enum class YesAnswer { Keeps, Deletes };
 
 // The question window; true only when the user pressed the green Yes button.
 // myWidth is used above 3930 and myHeight above 1155; empty tooltips show none.

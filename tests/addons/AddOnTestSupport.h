@@ -3,7 +3,7 @@
 // snapshots, and a game with packages on drive D:.
 #include "GameFixture.h"
 #include "PackageFixture.h"
-#include "addons/AddOnPrompts.h"
+#include "ScriptedPrompts.h"
 #include "addons/PackageFormat.h"
 #include "platform/BusyPointer.h"
 #include "platform/FileSystem.h"
@@ -21,55 +21,6 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 inline const QString kGame = QStringLiteral("C:\\sierra\\gpl");
-
-// Prompts answered by the test, with a record of what was shown.
-class ScriptedPrompts : public AddOnPrompts
-{
-public:
-    struct Told
-    {
-        QString message;
-        int width = 0;
-        int height = 0;
-        bool busyWhileShown = false;
-    };
-    struct Asked
-    {
-        QString message;
-        int width = 0;
-        int height = 0;
-        QString yesTooltip;
-        QString noTooltip;
-    };
-
-    QList<Told> told;
-    QList<Asked> asked;
-    bool answer = true;
-    QStringList teams; // what the chooser returns, in turn
-    int chooserShown = 0;
-
-    void tell(const QString& message, int width, int height) override
-    {
-        told.append({message, width, height, BusyPointer::isBusy()});
-    }
-    bool ask(const QString& message, int width, int height, const QString& yes, const QString& no) override
-    {
-        asked.append({message, width, height, yes, no});
-        return answer;
-    }
-    QString chooseTeam() override
-    {
-        ++chooserShown;
-        return teams.isEmpty() ? QString() : teams.takeFirst();
-    }
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const Told& t : told)
-            out.append(t.message);
-        return out;
-    }
-};
 
 // Every file and folder under a host folder: relative path -> bytes
 // (folders as "<dir>"), names exactly as on disk.

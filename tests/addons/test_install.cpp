@@ -344,8 +344,9 @@ TEST_F(InstallTest, UnsafeNamesAreRefusedWithNothingWritten)
     for (const auto& c : cases) {
         prompts.told.clear();
         prompts.teams = {QStringLiteral("Lotus")};
-        EXPECT_EQ(InstallAddOn(true, QString::fromLatin1(c.team), folder + QLatin1Char('\\') + QLatin1String(c.item),
-                               QString::fromLatin1(c.item), QString(), folder, prompts),
+        EXPECT_EQ(InstallAddOn({true, QString::fromLatin1(c.team), folder + QLatin1Char('\\') + QLatin1String(c.item),
+                                QString::fromLatin1(c.item), QString(), folder},
+                               prompts),
                   InstallOutcome::Refused)
             << c.item;
         ASSERT_EQ(prompts.told.size(), 1) << c.item;
@@ -380,28 +381,15 @@ TEST_F(InstallTest, AddFilesWithNoItemIsRefused)
     EXPECT_EQ(gameTree(), before);
 }
 
-TEST_F(InstallTest, MessagesShowWithTheNormalPointerAndBusyComesBack)
-{
-    BusyPointer::set(true);
-    prompts.teams = {QStringLiteral("Cooper")};
-    ASSERT_EQ(install(package(QStringLiteral("any"), AnyTeamPackage()), QStringLiteral("Racing Mirrors")),
-              InstallOutcome::Installed);
-    ASSERT_EQ(prompts.told.size(), 1);
-    EXPECT_FALSE(prompts.told[0].busyWhileShown);
-    EXPECT_TRUE(BusyPointer::isBusy());
-}
-
 TEST_F(InstallTest, AMissingItemFolderFailsWithTheCriticalReportBeforeAnyChange)
 {
     const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
     QDir(game.host(lotus + QStringLiteral("\\Complete Lotus"))).removeRecursively();
     const Tree before = gameTree();
-    ModalRecorder rec;
     EXPECT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Failed);
-    ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(rec.shown[0].text, QStringLiteral("76 Path not found\nD:\\packages\\lotus\\Complete Lotus"));
-    EXPECT_EQ(rec.shown[0].icon, int(QMessageBox::Critical));
-    EXPECT_EQ(rec.shown[0].caption, QStringLiteral("Velmora"));
+    ASSERT_EQ(prompts.reports.size(), 1);
+    EXPECT_EQ(prompts.reports[0].text, QStringLiteral("76 Path not found\nD:\\packages\\lotus\\Complete Lotus"));
+    EXPECT_EQ(prompts.reports[0].style, ReportStyle::Critical);
     EXPECT_TRUE(prompts.told.isEmpty());
     EXPECT_EQ(gameTree(), before);
 }

@@ -6,6 +6,7 @@
 #include "addons/AddOnMessages.h"
 #include "app/ComboInput.h"
 #include "app/ImageControl.h"
+#include "app/WindowPrompts.h"
 #include "app/frmVLM.h"
 #include "platform/DirListBox.h"
 #include "resources/Pictures.h"
@@ -113,7 +114,6 @@ TEST_F(ModesTest, AddFilesInstallsAndShowsThePackageAgain)
     // The notice says where the game's own car went.
     EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(121)));
     EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\\cars\\replacedcars\\lotus")));
-    EXPECT_FALSE(prompts.told[0].busyWhileShown);
     EXPECT_FALSE(BusyPointer::isBusy());
     EXPECT_TRUE(game.exists(teamPath(QStringLiteral("lotus")) + QStringLiteral("\\zarvcardesc.zarv")));
     EXPECT_EQ(items(1).size(), 3);

@@ -245,11 +245,10 @@ TEST_F(RemoveTest, AnsweringNoChangesNothing)
 TEST_F(RemoveTest, AMissingTeamFolderIsReportedAndNothingIsListedOrTold)
 {
     QDir(teamHost(QStringLiteral("brm"))).removeRecursively();
-    ModalRecorder rec;
     EXPECT_EQ(remove(QStringLiteral("brm"), QStringLiteral("Wing")), RemovalOutcome::Failed);
-    ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(rec.shown[0].text, QStringLiteral("76\nPath not found\nC:\\sierra\\gpl\\cars\\cars67\\brm"));
-    EXPECT_EQ(rec.shown[0].caption, QStringLiteral("VelmoraError"));
+    ASSERT_EQ(prompts.reports.size(), 1);
+    EXPECT_EQ(prompts.reports[0].text, QStringLiteral("76\nPath not found\nC:\\sierra\\gpl\\cars\\cars67\\brm"));
+    EXPECT_EQ(prompts.reports[0].style, ReportStyle::HandlerError);
     EXPECT_EQ(relisted, 0);
     EXPECT_TRUE(prompts.told.isEmpty());
 }

@@ -138,12 +138,12 @@ TEST_F(SafetyTest, ARemovalCutShortFinishesWhenRunAgain)
                 ASSERT_EQ(install(pkg, item), InstallOutcome::Installed);
         }
         prompts.told.clear();
+        prompts.reports.clear();
         {
-            ModalRecorder rec;
             FileFaults::Scoped fault(FailAt(c.op, QString::fromLatin1(c.within), 1, VbErr::DiskFull));
             EXPECT_EQ(remove(lotus, QStringLiteral("Wheel Pack")), c.first) << c.label;
             if (c.first == RemovalOutcome::Failed)
-                EXPECT_EQ(rec.shown.value(0).text.section(QLatin1Char('\n'), 0, 1), QStringLiteral("61\nDisk full")) << c.label;
+                EXPECT_EQ(prompts.reports.value(0).text.section(QLatin1Char('\n'), 0, 1), QStringLiteral("61\nDisk full")) << c.label;
             else
                 EXPECT_TRUE(prompts.told.value(0).message.contains(QStringLiteral(": 61 Disk full"))) << c.label;
         }
@@ -200,7 +200,7 @@ TEST_F(SafetyTest, ACompleteCarIsAllOrNothing)
         const bool hadCarBackups = game.exists(kGame + QStringLiteral("\\cars\\replacedcars"));
         const Tree carBackups = hadCarBackups ? Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars"))) : Tree();
         prompts.told.clear();
-        ModalRecorder rec;
+        prompts.reports.clear();
         {
             FileFaults::Scoped fault(c.hook());
             EXPECT_EQ(install(pkg, QStringLiteral("Complete Lotus")), c.outcome) << c.label;
@@ -210,8 +210,11 @@ TEST_F(SafetyTest, ACompleteCarIsAllOrNothing)
         EXPECT_EQ(Without(gameTree(), {QStringLiteral("cars/replacedcars")}), game0) << c.label;
         if (hadCarBackups)
             EXPECT_EQ(Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars"))), carBackups) << c.label;
-        const QString said = rec.texts().join(QLatin1Char('|')) + prompts.messages().join(QLatin1Char('|'));
-        EXPECT_TRUE(said.contains(c.said)) << c.label << ": " << said.toStdString();
+        QStringList said;
+        for (const auto& report : prompts.reports)
+            said.append(report.text);
+        said += prompts.messages();
+        EXPECT_TRUE(said.join(QLatin1Char('|')).contains(c.said)) << c.label << ": " << said.join(QLatin1Char('|')).toStdString();
     }
 }
 

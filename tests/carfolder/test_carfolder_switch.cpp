@@ -1,6 +1,7 @@
 // The car-folder switch without windows: checks, questions, the disk steps in
 // their order, and what is left when a step fails for real.
 #include "GameFixture.h"
+#include "ScriptedPrompts.h"
 #include "carfolder/CarFolderSwitch.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
@@ -27,45 +28,6 @@ using Outcome = CarFolderSwitch::Outcome;
 
 const QString kGpl = QStringLiteral("C:\\sierra\\gpl");
 const QString kCars = QStringLiteral("C:\\sierra\\gpl\\cars\\cars67");
-
-struct Shown
-{
-    QString text;
-    int width;
-    int height;
-    bool deletes = false;
-};
-
-class FakePrompts : public CarFolderPrompts
-{
-public:
-    QList<Shown> messages;
-    QList<Shown> questions;
-    QList<int> errors;
-    QStringList steps;
-    qint64 progressCalls = 0;
-    // Answers each question; Yes unless a test says otherwise.
-    std::function<bool(const QString&)> answer = [](const QString&) { return true; };
-    // Runs at each progress report, inside the step.
-    std::function<void(const QString& caption)> onProgress;
-
-    void Message(const QString& text, int w, int h) override { messages.append({text, w, h}); }
-    bool Question(const QString& text, int w, int h, bool deletes) override
-    {
-        questions.append({text, w, h, deletes});
-        return answer(text);
-    }
-    void ErrorReport(const VbError& error) override { errors.append(error.number()); }
-    void RunStep(const QString& caption, const Step& step) override
-    {
-        steps.append(caption);
-        step([&](qint64, qint64) {
-            ++progressCalls;
-            if (onProgress)
-                onProgress(caption);
-        });
-    }
-};
 
 // Every file and folder under a host folder, with a digest of each file's bytes.
 using Tree = std::map<std::string, std::string>;
@@ -149,7 +111,7 @@ protected:
     }
 
     GameFixture game;
-    FakePrompts prompts;
+    ScriptedPrompts prompts;
 };
 
 TEST_F(CarFolderSwitchTest, EmptyNameOnlyAsksForTheName)
@@ -158,10 +120,10 @@ TEST_F(CarFolderSwitchTest, EmptyNameOnlyAsksForTheName)
     c.source = QStringLiteral("D:\\does\\not\\exist"); // not even looked at
     const auto before = everything();
     EXPECT_EQ(save(c), Outcome::NameMissing);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Please enter the new name for the Current Car Folder."));
-    EXPECT_TRUE(prompts.questions.isEmpty());
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_EQ(prompts.told[0].message, QStringLiteral("Please enter the new name for the Current Car Folder."));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_TRUE(prompts.errors().isEmpty());
     EXPECT_EQ(everything(), before);
 }
 
@@ -173,16 +135,16 @@ TEST_F(CarFolderSwitchTest, SourceWithoutAllSevenTeamFoldersIsRefused)
         makeCarSet(folder, "six", false, missing.folder());
         game.makeFolder(folder + QStringLiteral("\\extra")); // other folders do not count
         for (const bool deleteVariant : {false, true}) {
-            prompts = FakePrompts();
+            prompts = ScriptedPrompts();
             CarFolderChoices c = deleteVariant ? deleteChoices() : renameChoices();
             c.source = folder;
             const auto before = everything();
             EXPECT_EQ(save(c), Outcome::NotValid);
-            ASSERT_EQ(prompts.messages.size(), 1);
-            EXPECT_EQ(prompts.messages[0].text, QStringLiteral("New Folder is not a valid Car Folder - Please re-select."));
-            EXPECT_EQ(prompts.messages[0].width, 4000);
-            EXPECT_EQ(prompts.messages[0].height, 1500);
-            EXPECT_TRUE(prompts.questions.isEmpty());
+            ASSERT_EQ(prompts.told.size(), 1);
+            EXPECT_EQ(prompts.told[0].message, QStringLiteral("New Folder is not a valid Car Folder - Please re-select."));
+            EXPECT_EQ(prompts.told[0].width, 4000);
+            EXPECT_EQ(prompts.told[0].height, 1500);
+            EXPECT_TRUE(prompts.asked.isEmpty());
             EXPECT_EQ(everything(), before);
         }
     }
@@ -193,10 +155,10 @@ TEST_F(CarFolderSwitchTest, TeamFoldersInCapitalsPassTheValidityTest)
     makeCarSet(QStringLiteral("D:\\sets\\CAPS"), "caps", true);
     CarFolderChoices c = renameChoices();
     c.source = QStringLiteral("D:\\sets\\caps");
-    prompts.answer = [](const QString&) { return false; };
+    prompts.answerWith = [](const QString&) { return false; };
     EXPECT_EQ(save(c), Outcome::Declined);
-    EXPECT_TRUE(prompts.messages.isEmpty());
-    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.told.isEmpty());
+    EXPECT_EQ(prompts.asked.size(), 1);
 }
 
 TEST_F(CarFolderSwitchTest, QuestionTextsAreJoinedExactlyAsWritten)
@@ -221,17 +183,17 @@ TEST_F(CarFolderSwitchTest, QuestionTextsAreJoinedExactlyAsWritten)
          "Folder by being copied into the GPL folder.\r\n\r\nDo you wish to continue?"},
     };
     for (const Case& k : cases) {
-        prompts = FakePrompts();
-        prompts.answer = [](const QString&) { return false; };
+        prompts = ScriptedPrompts();
+        prompts.answerWith = [](const QString&) { return false; };
         const CarFolderChoices c = k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move);
         const auto before = everything();
         EXPECT_EQ(save(c), Outcome::Declined);
-        ASSERT_EQ(prompts.questions.size(), 1);
-        EXPECT_EQ(prompts.questions[0].text, QString::fromLatin1(k.text));
-        EXPECT_EQ(prompts.questions[0].width, 5300);
-        EXPECT_EQ(prompts.questions[0].height, 3200);
+        ASSERT_EQ(prompts.asked.size(), 1);
+        EXPECT_EQ(prompts.asked[0].message, QString::fromLatin1(k.text));
+        EXPECT_EQ(prompts.asked[0].width, 5300);
+        EXPECT_EQ(prompts.asked[0].height, 3200);
         // Only the delete variant's Yes deletes the car folder for good.
-        EXPECT_EQ(prompts.questions[0].deletes, k.deleteVariant);
+        EXPECT_EQ(prompts.asked[0].deletes, k.deleteVariant);
         EXPECT_EQ(everything(), before) << "answering No changes nothing";
     }
 }
@@ -244,7 +206,7 @@ TEST_F(CarFolderSwitchTest, DeleteAndCopyReplacesTheCarFolderAndKeepsTheSource)
     EXPECT_EQ(game.readFile(QStringLiteral("D:\\sets\\new\\set.txt")), QByteArray("the new car set"));
     EXPECT_EQ(snapshot(game.host(kCars)), snapshot(game.host(QStringLiteral("D:\\sets\\new"))));
     EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(prompts.errors().isEmpty());
     EXPECT_EQ(prompts.steps, (QStringList{"Deleting the current car folder",
                                           "Copying the new car folder into the GPL folder"}));
 }
@@ -285,20 +247,20 @@ TEST_F(CarFolderSwitchTest, ExistingDestinationAsksAgain)
     const QString target = QStringLiteral("D:\\archive\\old67");
 
     // No to the second question: nothing changes.
-    prompts.answer = [](const QString& q) { return q.startsWith(QStringLiteral("The current")); };
+    prompts.answerWith = [](const QString& q) { return q.startsWith(QStringLiteral("The current")); };
     const auto before = everything();
     EXPECT_EQ(save(renameChoices()), Outcome::Declined);
-    ASSERT_EQ(prompts.questions.size(), 2);
-    EXPECT_EQ(prompts.questions[1].text,
+    ASSERT_EQ(prompts.asked.size(), 2);
+    EXPECT_EQ(prompts.asked[1].message,
               QStringLiteral("The folder \r\nD:\\archive\\old67\r\n already exists.\r\n\r\nDo you wish to continue "
                              "(which will overwrite this folder with the current GPL Car Folder)?"));
-    EXPECT_EQ(prompts.questions[1].width, 5300);
-    EXPECT_EQ(prompts.questions[1].height, 3200);
-    EXPECT_TRUE(prompts.questions[1].deletes);
+    EXPECT_EQ(prompts.asked[1].width, 5300);
+    EXPECT_EQ(prompts.asked[1].height, 3200);
+    EXPECT_TRUE(prompts.asked[1].deletes);
     EXPECT_EQ(everything(), before);
 
     // Yes: the old folder there goes, the current car folder takes its place.
-    prompts = FakePrompts();
+    prompts = ScriptedPrompts();
     EXPECT_EQ(save(renameChoices()), Outcome::Done);
     EXPECT_FALSE(game.exists(target + QStringLiteral("\\earlier.txt")));
     EXPECT_EQ(game.readFile(target + QStringLiteral("\\old-set.txt")), QByteArray("the old car set"));
@@ -311,8 +273,8 @@ TEST_F(CarFolderSwitchTest, OverwriteDeletesWithoutForce)
     QFile::setPermissions(game.host(QStringLiteral("D:\\archive\\old67\\locked.txt")), QFileDevice::ReadOwner);
     const auto before = everything();
     EXPECT_EQ(save(renameChoices()), Outcome::Failed);
-    EXPECT_EQ(prompts.errors, QList<int>{VbErr::PermissionDenied});
-    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.errors(), QList<int>{VbErr::PermissionDenied});
+    EXPECT_TRUE(prompts.told.isEmpty());
     EXPECT_EQ(everything(), before);
 }
 
@@ -322,9 +284,9 @@ TEST_F(CarFolderSwitchTest, FailedBringInPutsTheCurrentCarFolderBack)
 {
     for (const bool move : {false, true}) {
         SCOPED_TRACE(move ? "move" : "copy");
-        prompts = FakePrompts();
+        prompts = ScriptedPrompts();
         const auto oldTree = snapshot(game.host(kCars));
-        prompts.answer = [&](const QString&) {
+        prompts.answerWith = [&](const QString&) {
             QDir(game.host(QStringLiteral("D:\\sets\\new"))).removeRecursively();
             return true;
         };
@@ -332,9 +294,9 @@ TEST_F(CarFolderSwitchTest, FailedBringInPutsTheCurrentCarFolderBack)
         EXPECT_EQ(snapshot(game.host(kCars)), oldTree);
         EXPECT_FALSE(game.exists(QStringLiteral("D:\\archive\\old67")));
         EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
-        EXPECT_EQ(prompts.errors, QList<int>{VbErr::PathNotFound});
-        ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_EQ(prompts.messages[0].text,
+        EXPECT_EQ(prompts.errors(), QList<int>{VbErr::PathNotFound});
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_EQ(prompts.told[0].message,
                   QStringLiteral("The new car folder could not be brought in. The current car folder has been put "
                                  "back as C:\\sierra\\gpl\\cars\\cars67."));
         EXPECT_EQ(prompts.steps.last(), QStringLiteral("Putting the current car folder back"));
@@ -373,9 +335,9 @@ TEST_F(CarFolderSwitchTest, CopyBrokenOffHalfwayLeavesNoHalfFolder)
     EXPECT_EQ(snapshot(game.host(kCars)), oldTree);
     EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
     EXPECT_FALSE(game.exists(QStringLiteral("D:\\archive\\old67")));
-    EXPECT_EQ(prompts.errors.size(), 1);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("has been put back")));
+    EXPECT_EQ(prompts.errors().size(), 1);
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("has been put back")));
 }
 
 // Bringing in fails because a file took the car folder's place; putting the
@@ -392,28 +354,28 @@ TEST_F(CarFolderSwitchTest, WhenPuttingBackFailsTheReportSaysWhereTheFolderIs)
     const auto oldTree = snapshot(game.host(kCars));
     EXPECT_EQ(save(renameChoices()), Outcome::Failed);
     EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
-    ASSERT_EQ(prompts.errors.size(), 1);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+    ASSERT_EQ(prompts.errors().size(), 1);
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.startsWith(
         QStringLiteral("The new car folder could not be brought in, and the current car folder could not be put "
                        "back. It is now at D:\\archive\\old67. The game has no car folder until it is moved back to "
                        "C:\\sierra\\gpl\\cars\\cars67. (error 58: ")))
-        << prompts.messages[0].text.toStdString();
+        << prompts.told[0].message.toStdString();
     // The blocking file, and the record that tells the next Save and start where the old folder is.
     EXPECT_EQ(strays(), (QStringList{QStringLiteral("carfolderswitch.zarv"), QStringLiteral("cars67")}));
 }
 
 TEST_F(CarFolderSwitchTest, DeleteVariantReportsWhatIsLeftWhenTheCopyFails)
 {
-    prompts.answer = [&](const QString&) {
+    prompts.answerWith = [&](const QString&) {
         QDir(game.host(QStringLiteral("D:\\sets\\new"))).removeRecursively();
         return true;
     };
     EXPECT_EQ(save(deleteChoices(false)), Outcome::Failed);
     EXPECT_FALSE(game.exists(kCars));
-    EXPECT_EQ(prompts.errors, QList<int>{VbErr::PathNotFound});
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].text,
+    EXPECT_EQ(prompts.errors(), QList<int>{VbErr::PathNotFound});
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_EQ(prompts.told[0].message,
               QStringLiteral("The current car folder has been deleted, but the new car folder could not be brought "
                              "in: the game has no car folder C:\\sierra\\gpl\\cars\\cars67 now. The folder "
                              "D:\\sets\\new was left as it was."));
@@ -462,7 +424,7 @@ TEST_F(CarFolderSwitchTest, UnsafeChoicesAreRefusedBeforeAnyChange)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        prompts = FakePrompts();
+        prompts = ScriptedPrompts();
         CarFolderChoices c = renameChoices();
         c.deleteCurrent = k.deleteVariant;
         c.source = QString::fromLatin1(k.source);
@@ -470,9 +432,9 @@ TEST_F(CarFolderSwitchTest, UnsafeChoicesAreRefusedBeforeAnyChange)
         c.newName = QString::fromLatin1(k.name);
         const auto before = everything();
         EXPECT_EQ(save(c), Outcome::Refused);
-        ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_EQ(prompts.messages[0].text, QString::fromLatin1(k.message));
-        EXPECT_TRUE(prompts.questions.isEmpty());
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_EQ(prompts.told[0].message, QString::fromLatin1(k.message));
+        EXPECT_TRUE(prompts.asked.isEmpty());
         EXPECT_EQ(everything(), before);
     }
 }
@@ -481,12 +443,12 @@ TEST_F(CarFolderSwitchTest, NamesThatAreNoFolderNamesAreRefusedBeforeAnyChange)
 {
     for (const char* name : {"..", ".", "a\\b", "a/b", "x:y", "what?", " . "}) {
         SCOPED_TRACE(name);
-        prompts = FakePrompts();
+        prompts = ScriptedPrompts();
         const CarFolderChoices c = renameChoices(QString::fromLatin1(name));
         const auto before = everything();
         EXPECT_EQ(save(c), Outcome::Failed);
-        EXPECT_EQ(prompts.errors, QList<int>{VbErr::BadFileName});
-        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_EQ(prompts.errors(), QList<int>{VbErr::BadFileName});
+        EXPECT_TRUE(prompts.asked.isEmpty());
         EXPECT_EQ(everything(), before);
     }
 }
@@ -551,7 +513,7 @@ TEST_F(CarFolderSwitchTest, LinksInsideTheSetAreCopiedAsTheSameLinks)
 {
     addInsideLinks(game.host(QStringLiteral("D:\\sets\\new")));
     EXPECT_EQ(save(renameChoices(QStringLiteral("old67"), false)), Outcome::Done);
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(prompts.errors().isEmpty());
     expectSameLinks(game.host(kCars));
 }
 
@@ -570,16 +532,16 @@ TEST_F(CarFolderSwitchTest, LinksLeadingOutOfTheSetAreRefusedByName)
     game.writeFile(QStringLiteral("D:\\common\\engine.3do"), "shared");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        prompts = FakePrompts();
+        prompts = ScriptedPrompts();
         const QString link = set + QString::fromLatin1(c.where);
         ASSERT_TRUE(QFile::link(c.target, link));
         const CarFolderChoices choices = renameChoices();
         const auto before = everything();
         EXPECT_EQ(save(choices), Outcome::Refused);
-        ASSERT_EQ(prompts.messages.size(), 1);
+        ASSERT_EQ(prompts.told.size(), 1);
         const QString named = QStringLiteral("D:\\sets\\new") + QString::fromLatin1(c.where).replace('/', '\\');
-        EXPECT_TRUE(prompts.messages[0].text.contains(named)) << prompts.messages[0].text.toStdString();
-        EXPECT_TRUE(prompts.questions.isEmpty());
+        EXPECT_TRUE(prompts.told[0].message.contains(named)) << prompts.told[0].message.toStdString();
+        EXPECT_TRUE(prompts.asked.isEmpty());
         EXPECT_EQ(everything(), before);
         QFile::remove(link);
     }
@@ -605,23 +567,23 @@ TEST_F(CarFolderSwitchTest, AfterAnInterruptedSwitchTheNextSaveRefusesAndSaysWhe
 
     for (const bool deleteVariant : {false, true}) {
         SCOPED_TRACE(deleteVariant ? "delete" : "same name again");
-        prompts = FakePrompts();
+        prompts = ScriptedPrompts();
         const auto before = everything();
         EXPECT_EQ(save(deleteVariant ? deleteChoices() : renameChoices()), Outcome::Refused);
-        ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("is missing"))) << prompts.messages[0].text.toStdString();
-        EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("\r\nD:\\archive\\old67\r\n")));
-        EXPECT_TRUE(prompts.questions.isEmpty());
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("is missing"))) << prompts.told[0].message.toStdString();
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\nD:\\archive\\old67\r\n")));
+        EXPECT_TRUE(prompts.asked.isEmpty());
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree) << "the only copy";
     }
 
     // Without any record, a missing car folder is refused all the same.
     QFile::remove(game.host(kGpl + QStringLiteral("\\cars\\carfolderswitch.zarv")));
-    prompts = FakePrompts();
+    prompts = ScriptedPrompts();
     EXPECT_EQ(save(renameChoices()), Outcome::Refused);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("is missing")));
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("is missing")));
     EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
 }
 
@@ -638,14 +600,14 @@ TEST_F(CarFolderSwitchTest, LeftoverRecordWithTheCarFolderInPlaceIsToldOnce)
     const auto before = snapshot(game.host(kCars));
 
     EXPECT_EQ(save(choices), Outcome::Refused);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("An earlier switch of the car folder did not finish.")));
-    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("\r\nD:\\archive\\old67\r\n")));
-    EXPECT_TRUE(prompts.questions.isEmpty());
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.startsWith(QStringLiteral("An earlier switch of the car folder did not finish.")));
+    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\nD:\\archive\\old67\r\n")));
+    EXPECT_TRUE(prompts.asked.isEmpty());
     EXPECT_EQ(snapshot(game.host(kCars)), before);
     EXPECT_FALSE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
 
-    prompts = FakePrompts();
+    prompts = ScriptedPrompts();
     EXPECT_EQ(save(choices), Outcome::Done);
     EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), before);
     EXPECT_FALSE(game.exists(record));
@@ -685,7 +647,7 @@ TEST_F(CrossDriveTest, MovesToAnotherDriveCopyThenDelete)
     EXPECT_EQ(snapshot(game.host(kCars)), farTree);
     EXPECT_FALSE(game.exists(QStringLiteral("E:\\sets\\far")));
     EXPECT_GT(prompts.progressCalls, 0) << "a move across drives is a copy, with progress";
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(prompts.errors().isEmpty());
 }
 
 TEST_F(CrossDriveTest, BrokenCrossDriveMoveKeepsTheSourceAndPutsTheOldFolderBack)
@@ -703,8 +665,8 @@ TEST_F(CrossDriveTest, BrokenCrossDriveMoveKeepsTheSourceAndPutsTheOldFolderBack
     EXPECT_EQ(withoutDangling(snapshot(far)), farTree) << "the source goes only after a complete copy";
     EXPECT_EQ(snapshot(game.host(kCars)), oldTree);
     EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("has been put back")));
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("has been put back")));
 }
 
 TEST_F(CrossDriveTest, MovesAcrossDrivesKeepReadOnlyFlagsAndTimes)
@@ -732,7 +694,7 @@ TEST_F(CrossDriveTest, SetWithInsideLinksMovesAcrossDrives)
     CarFolderChoices c = renameChoices(QStringLiteral("old67"), true);
     c.source = QStringLiteral("E:\\sets\\far");
     EXPECT_EQ(save(c), Outcome::Done);
-    EXPECT_TRUE(prompts.errors.isEmpty());
+    EXPECT_TRUE(prompts.errors().isEmpty());
     expectSameLinks(game.host(kCars));
 }
 

@@ -1,4 +1,4 @@
-#include "addons/AddOnPrompts.h"
+#include "app/WindowPrompts.h"
 #include "carfolder/CarFolderSwitch.h"
 #include "dialogs/Background.h"
 #include "dialogs/Dialogs.h"
@@ -167,6 +167,26 @@ TEST(QuestionWindow, NormalPointerWhileOpenBusyAgainAfter)
     }
 }
 
+// The program's prompts show a message with the normal pointer, and a busy
+// pointer comes back after it.
+TEST(WindowPrompts, MessageShowsTheNormalPointerBusyAgainAfter)
+{
+    for (const bool busyBefore : {true, false}) {
+        BusyPointer::set(busyBefore);
+        bool busyWhileOpen = true;
+        ModalRecorder recorder([&](QDialog&) {
+            busyWhileOpen = BusyPointer::isBusy();
+            return int(QDialog::Accepted);
+        });
+        WindowPrompts().Message(QStringLiteral("The new accessory files have been added."));
+        ASSERT_EQ(recorder.shown.size(), 1);
+        EXPECT_EQ(recorder.shown[0].className, QStringLiteral("frmMsgBox"));
+        EXPECT_FALSE(busyWhileOpen);
+        EXPECT_EQ(BusyPointer::isBusy(), busyBefore);
+        BusyPointer::set(false);
+    }
+}
+
 TEST(QuestionWindow, PlatformCloseRestoresBusyPointerAtOnce)
 {
     BusyPointer::set(true);
@@ -257,11 +277,9 @@ TEST(QuestionWindow, CarRemovalQuestionAnswersNoOnEnter)
     };
     for (const auto& c : cases) {
         ModalRecorder recorder([&](QDialog& dialog) { return ActIn(dialog, [&] { Type(dialog, c.keys); }); });
-        DialogPrompts prompts;
+        WindowPrompts prompts;
         const QString question = LoadResString(113);
-        EXPECT_EQ(c.deleting ? prompts.askBeforeDeleting(question, 4300, 1700, QString(), QString())
-                             : prompts.ask(question, 4300, 1700, QString(), QString()),
-                  c.answer);
+        EXPECT_EQ(prompts.Ask({question, 4300, 1700, c.deleting ? YesAnswer::Deletes : YesAnswer::Keeps}), c.answer);
         ASSERT_EQ(recorder.shown.size(), 1);
         EXPECT_EQ(recorder.shown[0].text, QStringLiteral("Are you sure you want to remove this car?"));
     }

@@ -17,7 +17,7 @@
 //                                  the car folder switched: SOURCE (a car folder) becomes
 //                                  cars\cars67, the current one goes to DESTINATION\NAME
 //                                  (or is deleted)
-#include "addons/AddOnPrompts.h"
+#include "platform/Prompts.h"
 #include "addons/Installer.h"
 #include "addons/PackageFormat.h"
 #include "addons/Remover.h"
@@ -53,28 +53,18 @@ void outcome(const char* name)
     std::fflush(stdout);
 }
 
-class YesPrompts final : public AddOnPrompts
-{
-public:
-    void tell(const QString& message, int, int) override { say(message); }
-    bool ask(const QString& message, int, int, const QString&, const QString&) override
-    {
-        say(message);
-        return true;
-    }
-    QString chooseTeam() override { return qEnvironmentVariable("VLM_TEAM"); }
-};
-
-class YesCarFolderPrompts final : public CarFolderPrompts
+// Says everything it is told and answers Yes.
+class YesPrompts final : public Prompts
 {
 public:
     void Message(const QString& text, int, int) override { say(text); }
-    bool Question(const QString& text, int, int, bool) override
+    bool Ask(const Question& question) override
     {
-        say(text);
+        say(question.text);
         return true;
     }
-    void ErrorReport(const VbError& error) override { say(ErrorReport::text(error, ReportStyle::HandlerError)); }
+    QString ChooseTeam() override { return qEnvironmentVariable("VLM_TEAM"); }
+    void ErrorReport(const VbError& error, ReportStyle style) override { say(::ErrorReport::text(error, style)); }
     void RunStep(const QString&, const Step& step) override { step({}); }
 };
 
@@ -167,9 +157,8 @@ int main(int argc, char** argv)
         choices.newName = args[5];
         choices.moveSource = args[6] == QLatin1String("move");
         choices.deleteCurrent = args[7] == QLatin1String("delete");
-        YesCarFolderPrompts carPrompts;
         const FileSystem fs;
-        CarFolderSwitch carSwitch(fs, carPrompts);
+        CarFolderSwitch carSwitch(fs, prompts);
         switch (carSwitch.Save(choices)) {
         case CarFolderSwitch::Outcome::NameMissing: outcome("namemissing"); break;
         case CarFolderSwitch::Outcome::NotValid: outcome("notvalid"); break;

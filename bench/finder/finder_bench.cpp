@@ -10,7 +10,6 @@
 #include "app/clsReg.h"
 #include "app/frmVLM.h"
 #include "finder/AddOnFinder.h"
-#include "finder/FinderWiring.h"
 #include "finder/WebBrowser.h"
 #include "platform/Modal.h"
 
@@ -118,7 +117,7 @@ int main(int argc, char** argv)
     SetMainWindowOpener([open] {
         auto* window = new frmVLM;
         if (open) {
-            WebBrowser* web = FinderOf(*window).web();
+            WebBrowser* web = window->finder().web();
             QObject::connect(web, &WebBrowser::loadFinished, web, [](bool ok) {
                 if (ok)
                     report();

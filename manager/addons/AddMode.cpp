@@ -4,12 +4,9 @@
 #include "Installer.h"
 #include "PackageFormat.h"
 #include "PackageReader.h"
-#include "RemoveMode.h"
-#include "app/ImageControl.h"
 #include "app/ComboInput.h"
-#include "app/WindowPrompts.h"
+#include "app/ImageControl.h"
 #include "app/IniRoutines.h"
-#include "app/frmVLM.h"
 #include "platform/BusyPointer.h"
 #include "platform/DirListBox.h"
 #include "platform/ErrorReport.h"
@@ -20,45 +17,53 @@
 #include "roster/TeamTable.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 
 namespace {
-QString packageFolder(const frmVLM& form)
-{
-    return form.dir[0]->Path();
-}
-
 QString displayed(const QString& text)
 {
     return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 }
 
-void ShowPreviewPicture(frmVLM& form, const QString& bitmap, const QString& jpeg)
+AddMode::AddMode(const AddModeControls& controls, CarNumbers& drivers, Prompts& prompts)
+    : m_c(controls), m_drivers(drivers), m_prompts(prompts)
 {
-    const PreviewPicture p = LoadPreviewPicture(bitmap, jpeg);
-    form.img[1]->setPixmap(p.picture);
-    form.lbl[6]->setVisible(p.missing);
 }
 
-void ReadPackage(frmVLM& form)
+QString AddMode::PackageFolder() const
+{
+    return m_c.packageFolder->Path();
+}
+
+void AddMode::ShowPreviewPicture(const QString& bitmap, const QString& jpeg)
+{
+    const PreviewPicture p = LoadPreviewPicture(bitmap, jpeg);
+    m_c.preview->setPixmap(p.picture);
+    m_c.noPicture->setVisible(p.missing);
+}
+
+void AddMode::ClearPreview()
+{
+    m_c.preview->clear();
+    m_c.noPicture->setVisible(false);
+}
+
+void AddMode::ReadPackage()
 {
     Trap(ReportStyle::HandlerError, [&] {
-        form.cbo[1]->clear();
-        form.txt[2]->clear();
-        form.txt[3]->clear();
-        form.lst[0]->clear();
-        form.img[0]->clear();
-        form.img[1]->clear();
-        form.lbl[6]->setVisible(false);
+        m_c.items->clear();
+        m_c.description->clear();
+        m_c.models->clear();
+        m_drivers.ClearTeamDrivers();
+        m_c.badge->clear();
+        ClearPreview();
 
-        const QString folder = packageFolder(form);
+        const QString folder = PackageFolder();
         const PackageSummary package = ReadPackageSummary(folder);
         // The empty page says what to do.
-        form.txt[2]->setPlaceholderText(
+        m_c.description->setPlaceholderText(
             package.isPackage ? QString()
                               : QStringLiteral("No add-on package in this folder. Choose a folder that holds one "
                                                "in the folder list on the left."));
@@ -66,27 +71,27 @@ void ReadPackage(frmVLM& form)
             return;
         const short team = TeamNumberFromFolder(package.team);
         if (team >= 0 && team <= 6)
-            ShowTeamBadge(team, form.img[0], QString(), false);
+            ShowTeamBadge(team, m_c.badge, QString(), false);
         else
-            form.img[0]->setPixmap(LoadResPicture(BannerBitmap));
+            m_c.badge->setPixmap(LoadResPicture(BannerBitmap));
         if (!package.items.isEmpty()) {
-            form.cbo[1]->addItems(package.items);
-            form.cbo[1]->setCurrentIndex(0); // its Click previews the item
+            m_c.items->addItems(package.items);
+            m_c.items->setCurrentIndex(0); // its Click previews the item
         }
-        ListTeamDrivers(form, package.team);
+        m_drivers.ListTeamDrivers(package.team);
     });
 }
 
-void ShowPackageItem(frmVLM& form, bool showDescription, bool rebuildModelList)
+void AddMode::ShowPackageItem(bool showDescription, bool rebuildModelList)
 {
     Trap(ReportStyle::Information, [&] {
-        form.lbl[6]->setVisible(false);
+        m_c.noPicture->setVisible(false);
         if (showDescription)
-            form.txt[2]->clear();
+            m_c.description->clear();
         if (rebuildModelList)
-            form.txt[3]->clear();
+            m_c.models->clear();
 
-        const QString folder = packageFolder(form);
+        const QString folder = PackageFolder();
         QString description;
         QString teamFolder;
         const bool isPackage = FileSystem().FileExists(DescriptorPath(folder));
@@ -95,48 +100,33 @@ void ShowPackageItem(frmVLM& form, bool showDescription, bool rebuildModelList)
                 ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), DescriptorPath(folder)).toLower();
             // The team's real folder and prefix, so that "cooper" lists coventry.
             teamFolder = TeamFolderFromName(team);
-            const QString item = form.cbo[1]->currentText();
+            const QString item = m_c.items->currentText();
             const QString itemFolder = folder + QLatin1Char('\\') + item + QLatin1Char('\\');
             if (IsSafeName(item))
-                ShowPreviewPicture(form, itemFolder + AddOnFiles::ItemBitmap, itemFolder + AddOnFiles::ItemJpeg);
+                ShowPreviewPicture(itemFolder + AddOnFiles::ItemBitmap, itemFolder + AddOnFiles::ItemJpeg);
             else
-                ShowPreviewPicture(form, QString(), QString());
-            description = PreviewDescriptionFile(folder, form.cbo[1]->currentIndex() + 1);
+                ShowPreviewPicture(QString(), QString());
+            description = PreviewDescriptionFile(folder, m_c.items->currentIndex() + 1);
         }
         if (showDescription && !description.isEmpty())
-            form.txt[2]->setPlainText(ReadDescriptionText(description));
+            m_c.description->setPlainText(ReadDescriptionText(description));
         // A package for any team names no folder, and a game that is gone has
         // none: there is no model list to show.
         if (rebuildModelList && !teamFolder.isEmpty() && FileSystem().FolderExists(TeamFolderPath(teamFolder)))
-            form.txt[3]->setPlainText(displayed(
-                ListTeamModels(TeamFolderPath(teamFolder), FilePrefixOfFolder(teamFolder), form.chk[2]->isChecked())));
+            m_c.models->setPlainText(displayed(ListTeamModels(TeamFolderPath(teamFolder), FilePrefixOfFolder(teamFolder),
+                                                              m_c.exclGeneric->isChecked())));
     });
 }
 
-void AddSelectedItem(frmVLM& form)
+void AddMode::ShowChosenItem()
+{
+    ShowPackageItem(true, m_c.models->toPlainText().isEmpty());
+}
+
+void AddMode::AddSelectedItem()
 {
     BusyPointer::set(true);
-    if (InstallPackageItem(packageFolder(form), form.cbo[1]->currentText(), ActivePrompts()) != InstallOutcome::NotRead)
-        ReadPackage(form);
+    if (InstallPackageItem(PackageFolder(), m_c.items->currentText(), m_prompts) != InstallOutcome::NotRead)
+        ReadPackage();
     BusyPointer::set(false);
-}
-
-void EnterRemoveMode(frmVLM& form)
-{
-    Trap(ReportStyle::HandlerError, [&] {
-        form.txt[1]->clear();
-        form.img[1]->clear();
-        form.lbl[6]->setVisible(false);
-        const QString team =
-            ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), DescriptorPath(packageFolder(form)));
-        const int position = std::max<int>(0, TeamListIndexFromFolder(team));
-        if (form.cbo[3]->currentIndex() != position)
-            form.cbo[3]->setCurrentIndex(position); // its Click lists the add-ons
-        else
-            ListInstalledAddOns(form);
-        form.fra[2]->setVisible(false);
-        form.fra[2]->lower();
-        form.fra[1]->setVisible(true);
-        form.fra[1]->raise();
-    });
 }

@@ -4,104 +4,130 @@
 #include "AddOnPreview.h"
 #include "InstalledAddOns.h"
 #include "PackageFormat.h"
+#include "PackageReader.h"
 #include "Remover.h"
 #include "app/ComboInput.h"
-#include "app/WindowPrompts.h"
 #include "app/ImageControl.h"
-#include "app/frmVLM.h"
+#include "app/IniRoutines.h"
 #include "platform/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "resources/Pictures.h"
 #include "roster/TeamTable.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
+
+RemoveMode::RemoveMode(const RemoveModeControls& controls, AddMode& addMode, Prompts& prompts)
+    : m_c(controls), m_addMode(addMode), m_prompts(prompts)
+{
+}
 
 namespace {
-QString chosenTeamFolder(const frmVLM& form)
+QString chosenTeamFolder(const ComboBox* teams)
 {
-    return TeamFolderAtListPosition(form.cbo[3]->currentIndex());
+    return TeamFolderAtListPosition(teams->currentIndex());
 }
 }
 
-void ListInstalledAddOns(frmVLM& form)
+void RemoveMode::ListInstalledAddOns()
 {
     Trap(ReportStyle::HandlerError, [&] {
-        form.cmd[4]->setEnabled(false);
-        form.cbo[2]->setEnabled(false);
-        const int position = form.cbo[3]->currentIndex();
-        form.img[2]->clear();
+        m_c.removeFiles->setEnabled(false);
+        m_c.addOns->setEnabled(false);
+        const int position = m_c.teams->currentIndex();
+        m_c.badge->clear();
         for (const TeamRow& row : TeamTable)
             if (row.ListPosition == position)
-                form.img[2]->setPixmap(LoadResPicture(row.BadgeBitmap));
-        form.txt[1]->clear();
-        form.img[1]->clear();
-        form.lbl[6]->setVisible(false);
-        form.cbo[2]->clear();
+                m_c.badge->setPixmap(LoadResPicture(row.BadgeBitmap));
+        m_c.description->clear();
+        m_addMode.ClearPreview();
+        m_c.addOns->clear();
         if (position < 0)
             return;
 
         QStringList names;
         try {
-            ListInstalledAddOnNames(TeamFolderPath(chosenTeamFolder(form)), names);
+            ListInstalledAddOnNames(TeamFolderPath(chosenTeamFolder(m_c.teams)), names);
         } catch (...) {
-            form.cbo[2]->addItems(names); // what was listed before the failure stays
+            m_c.addOns->addItems(names); // what was listed before the failure stays
             throw;
         }
-        form.cbo[2]->addItems(names);
-        if (form.cbo[2]->count() > 0) {
-            form.cbo[2]->setCurrentIndex(0); // its Click previews the add-on
-            form.cmd[4]->setEnabled(true);
-            form.cbo[2]->setEnabled(true);
+        m_c.addOns->addItems(names);
+        if (m_c.addOns->count() > 0) {
+            m_c.addOns->setCurrentIndex(0); // its Click previews the add-on
+            m_c.removeFiles->setEnabled(true);
+            m_c.addOns->setEnabled(true);
         }
     });
 }
 
-void ShowInstalledAddOn(frmVLM& form)
+void RemoveMode::ShowInstalledAddOn()
 {
     Trap(ReportStyle::Information, [&] {
-        form.txt[1]->clear();
-        form.img[1]->clear();
-        form.lbl[6]->setVisible(false);
-        const QString folder = chosenTeamFolder(form);
-        const QString name = form.cbo[2]->currentText();
+        m_c.description->clear();
+        m_addMode.ClearPreview();
+        const QString folder = chosenTeamFolder(m_c.teams);
+        const QString name = m_c.addOns->currentText();
         if (folder.isEmpty() || !IsSafeName(name))
             return;
         const QString team = TeamFolderPath(folder) + QLatin1Char('\\');
         QString description;
         if (RemovesCompleteCar(folder, name)) {
-            ShowPreviewPicture(form, team + AddOnFiles::CarBitmap, team + AddOnFiles::CarJpeg);
+            m_addMode.ShowPreviewPicture(team + AddOnFiles::CarBitmap, team + AddOnFiles::CarJpeg);
             description = team + AddOnFiles::CarMarker;
         } else {
-            ShowPreviewPicture(form, team + AddOnFiles::Bitmap(name), team + AddOnFiles::Jpeg(name));
+            m_addMode.ShowPreviewPicture(team + AddOnFiles::Bitmap(name), team + AddOnFiles::Jpeg(name));
             description = team + AddOnFiles::Description(name);
         }
-        form.txt[1]->setPlainText(ReadDescriptionText(description));
+        m_c.description->setPlainText(ReadDescriptionText(description));
     });
 }
 
-void RemoveAddOn(frmVLM& form)
+void RemoveMode::RemoveAddOn()
 {
-    const QString folder = chosenTeamFolder(form);
+    const QString folder = chosenTeamFolder(m_c.teams);
     if (folder.isEmpty())
         return;
     BusyPointer::set(false); // the question needs the normal pointer, and the removal keeps it
-    RemoveAddOn(folder, form.cbo[2]->currentText(), ActivePrompts(), [&] { ListInstalledAddOns(form); });
+    ::RemoveAddOn(folder, m_c.addOns->currentText(), m_prompts, [&] { ListInstalledAddOns(); });
 }
 
-void ShowAddMode(frmVLM& form)
+void RemoveMode::ShowAddMode()
 {
     Trap(ReportStyle::HandlerError, [&] {
-        form.img[1]->clear();
-        form.lbl[6]->setVisible(false);
-        ReadPackage(form);
-        form.fra[1]->setVisible(false);
-        form.fra[1]->lower();
-        form.fra[2]->setVisible(true);
-        form.fra[2]->raise();
-        form.txt[1]->clear();
-        form.cbo[2]->clear();
+        m_addMode.ClearPreview();
+        m_addMode.ReadPackage();
+        m_c.removeFrame->setVisible(false);
+        m_c.removeFrame->lower();
+        m_c.addFrame->setVisible(true);
+        m_c.addFrame->raise();
+        m_c.description->clear();
+        m_c.addOns->clear();
     });
+}
+
+void RemoveMode::EnterRemoveMode()
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        m_c.description->clear();
+        m_addMode.ClearPreview();
+        const QString team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"),
+                                          DescriptorPath(m_addMode.PackageFolder()));
+        const int position = std::max<int>(0, TeamListIndexFromFolder(team));
+        if (m_c.teams->currentIndex() != position)
+            m_c.teams->setCurrentIndex(position); // its Click lists the add-ons
+        else
+            ListInstalledAddOns();
+        m_c.addFrame->setVisible(false);
+        m_c.addFrame->lower();
+        m_c.removeFrame->setVisible(true);
+        m_c.removeFrame->raise();
+    });
+}
+
+bool RemoveMode::InAddMode() const
+{
+    return m_c.addFrame->isVisibleTo(m_c.addFrame->parentWidget());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's dispatch: each control event, by control array and
-// index, runs one named operation of the subsystem that owns it.
+// index, runs one named operation of the controller that owns it.
 class frmVLM;
 
 enum class VlmEvent {
@@ -28,9 +28,3 @@ void Dispatch(frmVLM& form, VlmEvent event, int index);
 
 // The row that an event and index run, or nullptr.
 const DispatchRow* FindDispatchRow(VlmEvent event, int index);
-
-// Operations of other subsystems that the window also runs outside the table
-// (at load, on a page switch, after an installation switch). Each is a
-// one-line entry in Dispatch.cpp.
-void RunReadPackage(frmVLM& form);       // add-mode package preview
-void RunConnectToInternet(frmVLM& form); // the add-on finder's first use

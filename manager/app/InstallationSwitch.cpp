@@ -1,23 +1,27 @@
 #include "InstallationSwitch.h"
 
 #include "AppPaths.h"
-#include "Dispatch.h"
 #include "Globals.h"
 #include "Installation.h"
-#include "frmVLM.h"
+#include "addons/AddMode.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
-#include "roster/DriverList.h"
+#include "roster/CarNumber.h"
 
 #include <QLabel>
 
-void SwitchInstallation(frmVLM& form)
+InstallationSwitch::InstallationSwitch(const InstallationControls& controls, AddMode& addMode, CarNumbers& drivers)
+    : m_c(controls), m_addMode(addMode), m_drivers(drivers)
 {
-    if (!ChangeInstallation(form.dir[3]->Path()))
+}
+
+void InstallationSwitch::SwitchInstallation()
+{
+    if (!ChangeInstallation(m_c.folder->Path()))
         return;
-    form.lbl[13]->setText(QStringLiteral("  ") + strGPLFolder);
-    form.drv[3]->setDrive(FirstChar(strGPLFolder));
-    form.dir[3]->setPath(strGPLFolder);
-    RunReadPackage(form);
-    LoadDriverList(form);
+    m_c.current->setText(QStringLiteral("  ") + strGPLFolder);
+    m_c.drive->setDrive(FirstChar(strGPLFolder));
+    m_c.folder->setPath(strGPLFolder);
+    m_addMode.ReadPackage();
+    m_drivers.LoadDriverList();
 }

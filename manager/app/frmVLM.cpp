@@ -7,9 +7,17 @@
 #include "ImageControl.h"
 #include "IniRoutines.h"
 #include "TextInput.h"
+#include "WindowPrompts.h"
 #include "WindowSettings.h"
+#include "addons/AddMode.h"
+#include "addons/RemoveMode.h"
+#include "app/InstallationSwitch.h"
+#include "carfolder/CarFolderPage.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/WindowShape.h"
+#include "finder/AddOnFinder.h"
+#include "finder/FinderDownloads.h"
+#include "finder/WebBrowser.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
 #include "platform/ErrorReport.h"
@@ -18,7 +26,6 @@
 #include "resources/StringTable.h"
 #include "roster/CarNumber.h"
 #include "roster/DriverList.h"
-#include "roster/Nationality.h"
 #include "roster/Roster.h"
 
 #include <QApplication>
@@ -28,6 +35,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -188,10 +196,58 @@ private:
 frmVLM::frmVLM(QWidget* parent) : QWidget(parent)
 {
     BuildControls();
+    MakeControllers();
     ConnectHandlers();
 }
 
 frmVLM::~frmVLM() = default;
+
+void frmVLM::MakeControllers()
+{
+    Prompts& prompts = ActivePrompts();
+    m_carNumbers = std::make_unique<CarNumbers>(
+        CarNumberControls{cbo[4], cbo[5], cmd[6], img[3], lst[0], txt[2], fra[3], &blnFillingNumbers}, prompts);
+    m_addMode = std::make_unique<AddMode>(
+        AddModeControls{dir[0], cbo[1], txt[2], txt[3], chk[2], img[0], img[1], lbl[6]}, *m_carNumbers, prompts);
+    m_removeMode = std::make_unique<RemoveMode>(
+        RemoveModeControls{cbo[3], cbo[2], img[2], txt[1], cmd[4], fra[1], fra[2]}, *m_addMode, prompts);
+    m_carFolders = std::make_unique<CarFolderPage>(
+        CarFolderControls{chk[0], lbl[3], lbl[0], drv[2], dir[2], dir[1], txt[0], opt[0]}, prompts);
+    m_installation = std::make_unique<InstallationSwitch>(InstallationControls{lbl[13], drv[3], dir[3]},
+                                                          *m_addMode, *m_carNumbers);
+}
+
+AddOnFinder& frmVLM::finder()
+{
+    if (m_finder)
+        return *m_finder;
+    auto* browser = new WebBrowser(webArea);
+    webArea->layout()->addWidget(browser);
+    connect(browser, &WebBrowser::ViewCreated, this, [this](QWidget* view) { web[0] = view; });
+    m_downloads = new FinderDownloads([this](const QString& folder) { ShowPackageOnAddPage(folder); }, this);
+    m_finder = new AddOnFinder(FinderControls{this, cbo[0], chk[1], browser, &blnConnected}, this);
+    return *m_finder;
+}
+
+FinderDownloads& frmVLM::downloads()
+{
+    finder();
+    return *m_downloads;
+}
+
+void frmVLM::ShowPackageOnAddPage(const QString& hostFolder)
+{
+    Trap(ReportStyle::HandlerError, [&] {
+        const QString folder = FileSystem().windowsPath(hostFolder);
+        if (!m_removeMode->InAddMode())
+            m_removeMode->ShowAddMode();
+        tabVLM->setCurrentIndex(0);
+        drv[0]->setDrive(FirstChar(folder));
+        dir[0]->setPath(folder); // its Change reads the package
+        raise();
+        activateWindow();
+    });
+}
 
 void frmVLM::ConnectHandlers()
 {
@@ -269,14 +325,9 @@ void frmVLM::Form_Load()
         lbl[i]->setToolTip(LoadResString(105));
     }
 
-    blnFillingNumbers = true;
-    QStringList numbers;
-    for (int n = 1; n <= 99; ++n)
-        numbers.append(QString::number(n));
-    cbo[5]->addItems(numbers);
-    blnFillingNumbers = false;
+    m_carNumbers->FillNumbers();
 
-    step([&] { LoadDriverList(*this); });
+    step([&] { m_carNumbers->LoadDriverList(); });
 
     cbo[3]->clear();
     cbo[3]->addItem(QStringLiteral("Brabham"), 0);
@@ -344,10 +395,10 @@ void frmVLM::tabVLM_Click(int)
     Trap(ReportStyle::HandlerError, [&] {
         switch (tabVLM->currentIndex()) {
         case 0:
-            DescriptionNormalView(*this);
+            m_carNumbers->DescriptionNormalView();
             break;
         case 2:
-            RunConnectToInternet(*this);
+            finder().ConnectToInternet();
             break;
         default:
             break;

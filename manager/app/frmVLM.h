@@ -7,11 +7,18 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
+class AddMode;
+class AddOnFinder;
+class CarFolderPage;
+class CarNumbers;
 class ComboBox;
 class DirListBox;
 class DriveListBox;
+class FinderDownloads;
 class ImageControl;
+class InstallationSwitch;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -20,6 +27,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class RemoveMode;
 class frmVLMInput;
 
 class frmVLM : public QWidget
@@ -61,6 +69,24 @@ public:
     std::array<QWidget*, 1> web{};
     QWidget* webArea = nullptr;
 
+    // The controllers of the window's concerns. Each is given the controls it
+    // uses; nothing outside the window reaches into the control arrays.
+    AddMode& addMode() { return *m_addMode; }
+    RemoveMode& removeMode() { return *m_removeMode; }
+    CarNumbers& carNumbers() { return *m_carNumbers; }
+    CarFolderPage& carFolders() { return *m_carFolders; }
+    InstallationSwitch& installation() { return *m_installation; }
+    // The add-on finder, made on first need (the window's load ticks "Show
+    // Add-ons Only" from the settings, which already refills the list)
+    // together with web(0)'s control and the downloads controller; the web
+    // engine itself starts only when a page is first opened, and web(0) is set then.
+    AddOnFinder& finder();
+    FinderDownloads& downloads();
+
+    // Shows a package folder (a host path) on the add page: "Cars / Accessories"
+    // in add mode, its folder list at the package, so its items are listed.
+    void ShowPackageOnAddPage(const QString& hostFolder);
+
     // The nationality text of a roster index, with its flag put into the image.
     QString GetCountry(short intIndex, ImageControl* ctlImage, bool blnNationality = false,
                        bool blnTooltips = false);
@@ -91,11 +117,19 @@ protected:
 
 private:
     void BuildControls();   // frmVLMLayout.cpp
+    void MakeControllers();
     void ConnectHandlers(); // all connections, in one place
     void Form_Load();
     void Form_Unload();
 
     frmVLMInput* m_input = nullptr;
+    std::unique_ptr<CarNumbers> m_carNumbers;
+    std::unique_ptr<AddMode> m_addMode;
+    std::unique_ptr<RemoveMode> m_removeMode;
+    std::unique_ptr<CarFolderPage> m_carFolders;
+    std::unique_ptr<InstallationSwitch> m_installation;
+    AddOnFinder* m_finder = nullptr;
+    FinderDownloads* m_downloads = nullptr;
     WindowSettingsLoad m_settingsLoad;
     bool m_loaded = false;
     bool m_unloaded = false;

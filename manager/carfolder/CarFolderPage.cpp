@@ -2,8 +2,6 @@
 
 #include "CarFolderSwitch.h"
 #include "app/Globals.h"
-#include "app/frmVLM.h"
-#include "app/WindowPrompts.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
 #include "platform/ErrorReport.h"
@@ -16,7 +14,6 @@
 #include <QRadioButton>
 
 namespace {
-
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -24,41 +21,45 @@ void setTextColour(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::ButtonText, colour);
     widget->setPalette(palette);
 }
+}
 
-} // namespace
+CarFolderPage::CarFolderPage(const CarFolderControls& controls, Prompts& prompts)
+    : m_c(controls), m_prompts(prompts)
+{
+}
 
-void UpdateCarFolderOptions(frmVLM& form)
+void CarFolderPage::UpdateCarFolderOptions()
 {
     Trap(ReportStyle::HandlerError, [&] {
-        const bool deleting = form.chk[0]->isChecked();
+        const bool deleting = m_c.deleteCurrent->isChecked();
         const QColor colour = deleting ? QColor(Qt::red) : QApplication::palette().color(QPalette::ButtonText);
-        form.lbl[3]->setVisible(deleting);
-        form.drv[2]->setEnabled(!deleting);
-        form.dir[2]->setEnabled(!deleting);
-        Twips::move(form.lbl[0], deleting ? 330 : 120, Twips::top(form.lbl[0]));
-        setTextColour(form.lbl[0], colour);
-        form.lbl[0]->setText(deleting ? QStringLiteral("*** CURRENT CAR FOLDER WILL BE DELETED! ***")
-                                      : QStringLiteral("Destination for Current GPL Car Folder"));
+        m_c.deleteWarning->setVisible(deleting);
+        m_c.destinationDrive->setEnabled(!deleting);
+        m_c.destination->setEnabled(!deleting);
+        Twips::move(m_c.destinationCaption, deleting ? 330 : 120, Twips::top(m_c.destinationCaption));
+        setTextColour(m_c.destinationCaption, colour);
+        m_c.destinationCaption->setText(deleting ? QStringLiteral("*** CURRENT CAR FOLDER WILL BE DELETED! ***")
+                                                 : QStringLiteral("Destination for Current GPL Car Folder"));
         if (deleting)
-            form.txt[0]->clear(); // not restored when the box is cleared again
-        form.txt[0]->setEnabled(!deleting);
-        setTextColour(form.chk[0], colour);
+            m_c.newName->clear(); // not restored when the box is cleared again
+        m_c.newName->setEnabled(!deleting);
+        setTextColour(m_c.deleteCurrent, colour);
     });
 }
 
-void SaveCarFolderChanges(frmVLM& form)
+void CarFolderPage::SaveCarFolderChanges()
 {
     Trap(ReportStyle::HandlerError, [&] {
         CarFolderChoices choices;
         choices.gplFolder = strGPLFolder;
-        choices.source = form.dir[1]->Path();
-        choices.destination = form.dir[2]->Path();
-        choices.newName = form.txt[0]->toPlainText();
-        choices.deleteCurrent = form.chk[0]->isChecked();
-        choices.moveSource = form.opt[0]->isChecked();
+        choices.source = m_c.source->Path();
+        choices.destination = m_c.destination->Path();
+        choices.newName = m_c.newName->toPlainText();
+        choices.deleteCurrent = m_c.deleteCurrent->isChecked();
+        choices.moveSource = m_c.move->isChecked();
 
         const FileSystem fs;
-        if (CarFolderSwitch(fs, ActivePrompts()).Save(choices) == CarFolderSwitch::Outcome::NameMissing)
-            form.txt[0]->setFocus();
+        if (CarFolderSwitch(fs, m_prompts).Save(choices) == CarFolderSwitch::Outcome::NameMissing)
+            m_c.newName->setFocus();
     });
 }

@@ -4,7 +4,7 @@
 #include "WebBrowser.h"
 #include "app/Globals.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "dialogs/frmURL.h"
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"

@@ -3,7 +3,7 @@
 #include "WebEngineModule.h"
 #include "app/Globals.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "downloads/ArchiveExtractor.h"
 #include "downloads/DownloadFiles.h"
 #include "downloads/DownloadNaming.h"

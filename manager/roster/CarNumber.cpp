@@ -1,15 +1,15 @@
 #include "CarNumber.h"
 
+#include "CarNumberSwap.h"
 #include "Roster.h"
 #include "TeamTable.h"
 #include "app/ComboInput.h"
 #include "app/Globals.h"
 #include "app/IniRoutines.h"
-#include "app/frmVLM.h"
-#include "dialogs/Dialogs.h"
 #include "platform/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompts.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"
 
@@ -27,76 +27,62 @@ void place(QWidget* w, const int (&g)[4])
 }
 }
 
-namespace {
-// A message shown while busy: the normal pointer for it, busy again after.
-void tellUser(const QString& message, int width = 0, int height = 0)
+CarNumbers::CarNumbers(const CarNumberControls& controls, Prompts& prompts) : m_c(controls), m_prompts(prompts) {}
+
+void CarNumbers::FillNumbers()
 {
-    BusyPointer::set(false);
-    ShowMessage(message, width, height);
-    BusyPointer::set(true);
-}
+    *m_c.blnFillingNumbers = true;
+    QStringList numbers;
+    for (int n = 1; n <= 99; ++n)
+        numbers.append(QString::number(n));
+    m_c.numbers->addItems(numbers);
+    *m_c.blnFillingNumbers = false;
 }
 
-void SaveCarNumber(frmVLM& form)
+void CarNumbers::NumberChosen()
+{
+    m_c.saveNumber->setEnabled(!*m_c.blnFillingNumbers);
+}
+
+void CarNumbers::SaveCarNumber()
 {
     BusyPointer::set(true);
     // Off while the save runs, so that a click during its yields cannot start
     // a second save over the first.
-    form.cmd[6]->setEnabled(false);
+    m_c.saveNumber->setEnabled(false);
     bool finished = false; // the button stays off only when the save ran its course
     Trap(ReportStyle::HandlerError, [&] {
-        const QString newNumber = form.cbo[5]->currentText();
-        if (form.cbo[5]->findText(newNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
-            tellUser(QStringLiteral("Please choose the car number from the list: \"%1\" is not one of its "
-                                    "numbers.\r\nNothing has been saved.")
-                         .arg(newNumber),
-                     6000, 1900);
+        const QString newNumber = m_c.numbers->currentText();
+        if (m_c.numbers->findText(newNumber, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+            m_prompts.Message(QStringLiteral("Please choose the car number from the list: \"%1\" is not one of its "
+                                             "numbers.\r\nNothing has been saved.")
+                                  .arg(newNumber),
+                              6000, 1900);
             finished = true;
             return;
         }
-        if (form.cbo[4]->currentIndex() < 0)
+        if (m_c.drivers->currentIndex() < 0)
             return; // no driver to give it to
-        const QString n = QString::number(form.cbo[4]->currentData().toInt());
-        const QString section = DriverSection(n.toInt());
-        const QString oldNumber = ReadIniValue(section, kCarNumber, strWorkingRoster);
-        if (oldNumber == newNumber) {
+        CarNumberSwap swap(strWorkingRoster, m_c.drivers->currentData().toInt(), newNumber);
+        if (swap.Unchanged()) {
             finished = true;
             return;
         }
         // Refused before anything changes: working copy, lists and messages.
         if (const QString reason = RosterSaveRefusal(); !reason.isEmpty()) {
-            tellUser(RosterSaveRefusalMessage(reason), 7800, 2600);
+            m_prompts.Message(RosterSaveRefusalMessage(reason), 7800, 2600);
             return;
         }
 
         const FileSystem fs;
         const QByteArray workingBefore = fs.ReadAll(strWorkingRoster);
         try {
-            QList<RosterChange> changes;
-            int holder = 0;
-            for (int p = 1; p <= DriverCount && holder == 0; ++p) {
-                if (ReadIniValue(DriverSection(p), kCarNumber, strWorkingRoster) == newNumber)
-                    holder = p;
+            if (swap.Holder() != 0) {
+                swap.GiveHolderTheOldNumber();
+                m_prompts.Message(swap.SwapMessage(m_c.drivers->currentText()), 7500, 2200);
             }
-            if (holder != 0) {
-                const QString holderSection = DriverSection(holder);
-                WriteRosterValue(holderSection, kCarNumber, oldNumber, strWorkingRoster);
-                changes.append({holderSection, kCarNumber, oldNumber});
-                const QString prev = ReadIniValue(holderSection, QStringLiteral("first_name"), strWorkingRoster)
-                    + QLatin1Char(' ')
-                    + ReadIniValue(holderSection, QStringLiteral("last_name"), strWorkingRoster);
-                const QString sel = form.cbo[4]->currentText();
-                tellUser(QStringLiteral("You have just assigned Car Number ") + newNumber + QStringLiteral(" to ")
-                             + sel + QStringLiteral(".") + QStringLiteral("\r\n")
-                             + QStringLiteral("This number had previously been assigned to ") + prev
-                             + QStringLiteral(".") + QStringLiteral("\r\n") + prev
-                             + QStringLiteral(" has been assigned ") + sel + QStringLiteral("'s old number (")
-                             + oldNumber + QStringLiteral(")."),
-                         7500, 2200);
-            }
-            WriteRosterValue(section, kCarNumber, newNumber, strWorkingRoster);
-            changes.append({section, kCarNumber, newNumber});
-            SaveRosterChanges(changes);
+            swap.GiveDriverTheNewNumber();
+            SaveRosterChanges(swap.Changes());
         } catch (...) {
             // driver.ini was not replaced: the working copy goes back as it was,
             // and the lists, refilled from it, with it.
@@ -106,14 +92,19 @@ void SaveCarNumber(frmVLM& form)
         finished = true;
     });
     // After a refusal or a failure the button is enabled again so that the user can save again.
-    form.cmd[6]->setEnabled(!finished);
+    m_c.saveNumber->setEnabled(!finished);
     BusyPointer::set(false);
 }
 
-void ListTeamDrivers(frmVLM& form, const QString& name)
+void CarNumbers::ClearTeamDrivers()
+{
+    m_c.teamDrivers->clear();
+}
+
+void CarNumbers::ListTeamDrivers(const QString& name)
 {
     Trap(ReportStyle::HandlerError, [&] {
-        QListWidget* list = form.lst[0];
+        QListWidget* list = m_c.teamDrivers;
         list->clear();
         const short team = TeamNumberFromFolder(name);
         const FileSystem fs;
@@ -140,50 +131,50 @@ void ListTeamDrivers(frmVLM& form, const QString& name)
     });
 }
 
-void ToggleTeamDriversView(frmVLM& form)
+void CarNumbers::ToggleTeamDriversView()
 {
-    QListWidget* list = form.lst[0];
+    QListWidget* list = m_c.teamDrivers;
     if (Twips::height(list) == CarNumberView::ListNormal[3]) {
         place(list, CarNumberView::ListEnlarged);
         list->setToolTip(LoadResString(110));
-        form.txt[2]->setVisible(false);
+        m_c.description->setVisible(false);
     } else {
         place(list, CarNumberView::ListNormal);
         list->setToolTip(LoadResString(109));
-        form.txt[2]->setVisible(true);
+        m_c.description->setVisible(true);
     }
     list->setCurrentRow(-1);
     list->clearSelection();
 }
 
-void ToggleDescriptionView(frmVLM& form)
+void CarNumbers::ToggleDescriptionView()
 {
-    QPlainTextEdit* description = form.txt[2];
+    QPlainTextEdit* description = m_c.description;
     if (Twips::width(description) != CarNumberView::DescriptionNormal[2]) {
-        DescriptionNormalView(form);
+        DescriptionNormalView();
         return;
     }
-    QListWidget* list = form.lst[0];
+    QListWidget* list = m_c.teamDrivers;
     place(list, CarNumberView::ListNormal);
     list->setToolTip(LoadResString(109));
     list->setVisible(false);
-    form.fra[3]->setVisible(false);
-    form.fra[3]->lower();
+    m_c.numberFrame->setVisible(false);
+    m_c.numberFrame->lower();
     place(description, CarNumberView::DescriptionEnlarged);
     description->setToolTip(LoadResString(110));
     description->raise();
 }
 
-void DescriptionNormalView(frmVLM& form)
+void CarNumbers::DescriptionNormalView()
 {
-    QListWidget* list = form.lst[0];
+    QListWidget* list = m_c.teamDrivers;
     place(list, CarNumberView::ListNormal);
     list->setToolTip(LoadResString(109));
     list->setVisible(true);
-    QPlainTextEdit* description = form.txt[2];
+    QPlainTextEdit* description = m_c.description;
     place(description, CarNumberView::DescriptionNormal);
     description->setToolTip(LoadResString(109));
     description->setVisible(true);
-    form.fra[3]->setVisible(true);
-    form.fra[3]->raise();
+    m_c.numberFrame->setVisible(true);
+    m_c.numberFrame->raise();
 }

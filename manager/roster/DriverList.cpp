@@ -1,20 +1,21 @@
 #include "DriverList.h"
 
+#include "CarNumber.h"
+#include "Nationality.h"
 #include "Roster.h"
 #include "TeamTable.h"
 #include "app/ComboInput.h"
 #include "app/Globals.h"
 #include "app/ImageControl.h"
 #include "app/IniRoutines.h"
-#include "app/frmVLM.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "resources/Pictures.h"
 
-void LoadDriverList(frmVLM& form)
+void CarNumbers::LoadDriverList()
 {
     Trap(ReportStyle::HandlerError, [&] {
-        ComboBox* list = form.cbo[4];
+        ComboBox* list = m_c.drivers;
         list->clear();
         if (!FileSystem().FileExists(strWorkingRoster))
             return; // no copy of any roster yet: an empty list
@@ -29,23 +30,23 @@ void LoadDriverList(frmVLM& form)
     });
 }
 
-void ShowDriverDetails(frmVLM& form)
+void CarNumbers::ShowDriverDetails()
 {
     Trap(ReportStyle::HandlerError, [&] {
-        ComboBox* list = form.cbo[4];
+        ComboBox* list = m_c.drivers;
         const QString section = DriverSection(list->currentData().toInt());
 
         const short nationality =
             ToInteger(ReadIniValue(section, QStringLiteral("nationality"), strWorkingRoster));
-        form.img[3]->setToolTip(form.GetCountry(nationality, form.img[3], true, true));
+        m_c.flag->setToolTip(GetCountry(nationality, m_c.flag, true, true));
 
         const short team = ToInteger(ReadIniValue(section, QStringLiteral("team_number"), strWorkingRoster));
         if (const TeamRow* row = TeamByNumber(team))
-            list->setToolTip(QLatin1Char(' ') + form.img[3]->toolTip().trimmed() + row->driverTooltip());
+            list->setToolTip(QLatin1Char(' ') + m_c.flag->toolTip().trimmed() + row->driverTooltip());
         else
             list->setToolTip(QString());
 
-        form.cbo[5]->setText(ReadIniValue(section, QStringLiteral("car_number"), strWorkingRoster));
+        m_c.numbers->setText(ReadIniValue(section, QStringLiteral("car_number"), strWorkingRoster));
     });
 }
 
@@ -63,4 +64,22 @@ void ShowTeamBadge(short teamNumber, ImageControl* image, const QString& text, b
             tooltip = QLatin1Char(' ') + text.trimmed() + tooltip;
         image->setToolTip(tooltip);
     });
+}
+
+QString GetCountry(short intIndex, ImageControl* ctlImage, bool blnNationality, bool blnTooltips)
+{
+    QString text;
+    const bool ok = Trap(ReportStyle::HandlerError, [&] {
+        const int bitmap = FlagBitmap(intIndex);
+        if (bitmap != 0) {
+            const QPixmap flag = LoadResPicture(bitmap);
+            if (flag.isNull())
+                throw VbError(326, QStringLiteral("Resource with identifier '%1' not found").arg(bitmap));
+            ctlImage->setPixmap(flag);
+        } else {
+            ctlImage->clear();
+        }
+        text = NationalityText(intIndex, blnNationality, blnTooltips);
+    });
+    return ok ? text : QString();
 }

@@ -1,26 +1,25 @@
 #include "Nationality.h"
 
-#include "app/ImageControl.h"
-#include "platform/ErrorReport.h"
-#include "resources/Pictures.h"
+namespace {
+bool inTable(short index)
+{
+    return index >= 0 && index < short(NationalityTable.size());
+}
+}
 
-QString GetCountry(short intIndex, ImageControl* ctlImage, bool blnNationality, bool blnTooltips)
+QString NationalityText(short intIndex, bool blnNationality, bool blnTooltips)
 {
     QString text;
-    const bool ok = Trap(ReportStyle::HandlerError, [&] {
-        if (intIndex >= 0 && intIndex < short(NationalityTable.size())) {
-            const QPixmap flag = LoadResPicture(FirstFlagBitmap + intIndex);
-            if (flag.isNull())
-                throw VbError(326, QStringLiteral("Resource with identifier '%1' not found")
-                                       .arg(FirstFlagBitmap + intIndex));
-            ctlImage->setPixmap(flag);
-            const NationalityRow& row = NationalityTable[intIndex];
-            text = QString::fromLatin1(blnNationality ? row.Nationality : row.Country);
-        } else {
-            ctlImage->clear();
-        }
-        if (blnTooltips)
-            text = QLatin1Char(' ') + text + QLatin1Char(' ');
-    });
-    return ok ? text : QString();
+    if (inTable(intIndex)) {
+        const NationalityRow& row = NationalityTable[intIndex];
+        text = QString::fromLatin1(blnNationality ? row.Nationality : row.Country);
+    }
+    if (blnTooltips)
+        text = QLatin1Char(' ') + text + QLatin1Char(' ');
+    return text;
+}
+
+int FlagBitmap(short intIndex)
+{
+    return inTable(intIndex) ? FirstFlagBitmap + intIndex : 0;
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <array>
 
-class ImageControl;
-
 struct NationalityRow
 {
     const char* Nationality; // "Argentinian"
@@ -46,9 +44,10 @@ inline constexpr std::array<NationalityRow, 29> NationalityTable{{
 
 inline constexpr int FirstFlagBitmap = 112;
 
-// The nationality word (or the country name), padded with one blank each
-// side for a tooltip; the image gets the flag, or loses its picture for an
-// index outside the table (which gives empty text). A failure is reported
-// and gives empty text.
-QString GetCountry(short intIndex, ImageControl* ctlImage, bool blnNationality = false,
-                   bool blnTooltips = false);
+// The nationality word (blnNationality) or the country name of a roster
+// index, padded with one blank each side for a tooltip (blnTooltips). An
+// index outside the table gives empty text (two blanks as a tooltip).
+QString NationalityText(short intIndex, bool blnNationality = false, bool blnTooltips = false);
+
+// The flag bitmap of a roster index, or 0 outside the table.
+int FlagBitmap(short intIndex);

@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/Startup.h"
 #include "dialogs/Dialogs.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "platform/InstanceLock.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "FinderSupport.h"
 
 #include "app/clsReg.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 #include "FinderSupport.h"
 #include "LoopbackSite.h"
 
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "platform/Twips.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "ModalRecorder.h"
 
 #include "app/Globals.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "finder/CategoryTable.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"

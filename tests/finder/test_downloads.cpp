@@ -11,13 +11,12 @@
 #include "app/ComboInput.h"
 #include "app/Globals.h"
 #include "app/frmVLM.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "dialogs/frmMsgBox.h"
 #include "dialogs/frmURL.h"
 #include "dialogs/frmYesNo.h"
 #include "downloads/UserFolders.h"
 #include "finder/FinderDownloads.h"
-#include "finder/FinderWiring.h"
 #include "finder/frmDownload.h"
 #include "platform/DirListBox.h"
 #include "platform/FileSystem.h"
@@ -266,8 +265,8 @@ TEST_F(MainWindowDownloadTest, APackageArchiveIsDownloadedUnpackedAndShownOnTheA
     site.serveDownload(QStringLiteral("/files/lotus49.zip"), archive);
     site.servePageWithLink(QStringLiteral("/zarvo/AddOnsCars.htm"), QStringLiteral("/files/lotus49.zip"));
 
-    FinderDownloads& downloads = DownloadsOf(*form);
-    WebBrowser* web = FinderOf(*form).web();
+    FinderDownloads& downloads = form->downloads();
+    WebBrowser* web = form->finder().web();
     PageLoads loads(web);
     {
         ModalRecorder notice;
@@ -322,8 +321,8 @@ TEST_F(MainWindowDownloadTest, NothingIsDownloadedIntoTheGameFolder)
     site.serveDownload(QStringLiteral("/files/lotus49.zip"), QByteArray("PK not really"));
     site.servePageWithLink(QStringLiteral("/zarvo/AddOnsCars.htm"), QStringLiteral("/files/lotus49.zip"));
 
-    FinderDownloads& downloads = DownloadsOf(*form);
-    WebBrowser* web = FinderOf(*form).web();
+    FinderDownloads& downloads = form->downloads();
+    WebBrowser* web = form->finder().web();
     PageLoads loads(web);
     {
         ModalRecorder notice;

@@ -7,7 +7,7 @@
 #include "ModalRecorder.h"
 
 #include "app/Globals.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "dialogs/frmURL.h"
 
 #include <QLineEdit>

@@ -8,10 +8,9 @@
 #include "app/ComboInput.h"
 #include "app/Globals.h"
 #include "app/frmVLM.h"
-#include "dialogs/frmBrowser.h"
+#include "finder/frmBrowser.h"
 #include "dialogs/frmURL.h"
 #include "finder/AddOnFinder.h"
-#include "finder/FinderWiring.h"
 #include "finder/WebEngineModule.h"
 #include "platform/SettingsStore.h"
 #include "platform/Twips.h"
@@ -60,7 +59,7 @@ protected:
         form.reset();
     }
 
-    WebBrowser* web() { return FinderOf(*form).web(); }
+    WebBrowser* web() { return form->finder().web(); }
 
     LoopbackSite site;
     GameFixture game;

@@ -145,13 +145,13 @@ TEST(ListTeamDrivers, ListsTheTeamFromEitherNameAndMarksOwnShapes)
     h.game.writeFile(QStringLiteral("C:\\sierra\\gpl\\cars\\cars67\\coventry\\SIF15a.3do"), "own");
     frmVLM& f = h.load();
     for (const char* name : {"cooper", "COVENTRY"}) {
-        ListTeamDrivers(f, QString::fromLatin1(name));
+        f.carNumbers().ListTeamDrivers(QString::fromLatin1(name));
         ASSERT_EQ(f.lst[0]->count(), 3) << name;
         EXPECT_EQ(f.lst[0]->item(0)->text(), QStringLiteral("Jochen Rindt [5]"));
         EXPECT_EQ(f.lst[0]->item(1)->text(), QStringLiteral("Jo Siffert [15]   (matched to car)"));
         EXPECT_EQ(f.lst[0]->item(2)->text(), QStringLiteral("Jo Bonnier [16]"));
     }
-    ListTeamDrivers(f, QStringLiteral("mclaren"));
+    f.carNumbers().ListTeamDrivers(QStringLiteral("mclaren"));
     EXPECT_EQ(f.lst[0]->count(), 0);
 }
 
@@ -163,7 +163,7 @@ TEST(ListTeamDrivers, ANameThatWouldLeaveTheFolderIsNotLookedUp)
     // The file the escaping name would find, one folder up from brm.
     h.game.writeFile(QStringLiteral("C:\\sierra\\gpl\\cars\\cars67\\3a.3do"), "not his");
     frmVLM& f = h.load();
-    ListTeamDrivers(f, QStringLiteral("brm"));
+    f.carNumbers().ListTeamDrivers(QStringLiteral("brm"));
     ASSERT_GE(f.lst[0]->count(), 1);
     EXPECT_EQ(f.lst[0]->item(0)->text(), QStringLiteral("Graham ..\\Hill [3]"));
 }
@@ -301,7 +301,7 @@ TEST(SaveCarNumber, AReadOnlyDriverIniIsRefusedBeforeAnythingChanges)
     EXPECT_EQ(h.game.readFile(kIni), ini);
     EXPECT_EQ(h.game.readFile(kWorking), working);
     EXPECT_FALSE(h.game.exists(QStringLiteral("C:\\velmora\\tempdriver.zarv")));
-    ListTeamDrivers(f, QStringLiteral("ferrari"));
+    f.carNumbers().ListTeamDrivers(QStringLiteral("ferrari"));
     EXPECT_EQ(f.lst[0]->item(1)->text(), QStringLiteral("Ludovico Scarfiotti [12]"));
     EXPECT_TRUE(f.cmd[6]->isEnabled()); // the user may save again once the file can be written
     QFile::setPermissions(h.game.host(kIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -323,7 +323,7 @@ TEST(SaveCarNumber, AFailureAfterTheSwapMessagePutsTheWorkingCopyBack)
     EXPECT_EQ(messages.shown[1].text, QStringLiteral("53\nFile not found\n") + kIni);
     EXPECT_EQ(h.game.readFile(kWorking), working);
     EXPECT_FALSE(h.game.exists(kIni)); // nothing made up in its place
-    ListTeamDrivers(f, QStringLiteral("brabham"));
+    f.carNumbers().ListTeamDrivers(QStringLiteral("brabham"));
     EXPECT_EQ(f.lst[0]->item(1)->text(), QStringLiteral("Denny Hulme [5]"));
     EXPECT_TRUE(f.cmd[6]->isEnabled());
 }

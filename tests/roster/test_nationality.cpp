@@ -1,5 +1,5 @@
 #include "app/ImageControl.h"
-#include "roster/Nationality.h"
+#include "roster/DriverList.h"
 #include "resources/Pictures.h"
 
 #include <gtest/gtest.h>

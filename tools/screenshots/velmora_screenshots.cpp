@@ -2,6 +2,7 @@
 // taken through its windows; each is saved as a PNG into OUTDIR.
 //   velmora_screenshots OUTDIR
 #include "addons/AddMode.h"
+#include "addons/RemoveMode.h"
 #include "app/ComboInput.h"
 #include "app/Installation.h"
 #include "app/Startup.h"
@@ -11,7 +12,6 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/frmURL.h"
 #include "finder/AddOnFinder.h"
-#include "finder/FinderWiring.h"
 #include "platform/DirListBox.h"
 #include "platform/DriveListBox.h"
 #include "platform/Modal.h"
@@ -87,7 +87,7 @@ void takeShots(frmVLM& w)
     }
     w.tabVLM->setCurrentIndex(0);
     save(&w, QStringLiteral("addons-add"));
-    EnterRemoveMode(w);
+    w.removeMode().EnterRemoveMode();
     save(&w, QStringLiteral("addons-remove"));
 
     w.tabVLM->setCurrentIndex(1);
@@ -130,7 +130,7 @@ void takeShots(frmVLM& w)
     nextShot = QStringLiteral("finder-notice");
     w.tabVLM->setCurrentIndex(2);
     saveFromScreen(&w, QStringLiteral("main-page2"));
-    AddOnFinder& finder = FinderOf(w);
+    AddOnFinder& finder = w.finder();
     if (w.cbo[0]->count() > 1)
         w.cbo[0]->setCurrentIndex(1);
     saveFromScreen(&w, QStringLiteral("finder"));

@@ -1,6 +1,6 @@
 #include "frmBrowser.h"
 
-#include "finder/WebBrowser.h"
+#include "WebBrowser.h"
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"
 #include "resources/Pictures.h"

@@ -11,7 +11,7 @@
 #include "app/frmVLM.h"
 #include "finder/AddOnFinder.h"
 #include "finder/WebBrowser.h"
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "app/Startup.h"
 #include "app/frmVLM.h"
 #include "platform/FontWarmUp.h"
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 #include "quit_when_shown.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "carfolder/CarFolderPage.h"
 #include "finder/AddOnFinder.h"
 #include "frmVLM.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "roster/CarNumber.h"
 
 #include <iterator>

@@ -4,8 +4,8 @@
 #include "Globals.h"
 #include "Installation.h"
 #include "addons/AddMode.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "roster/CarNumber.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "carfolder/frmCarFolderProgress.h"
 #include "dialogs/Dialogs.h"
-#include "platform/BusyPointer.h"
+#include "widgets/BusyPointer.h"
 
 void WindowPrompts::Message(const QString& text, int widthTwips, int heightTwips)
 {

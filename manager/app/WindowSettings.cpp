@@ -3,8 +3,8 @@
 #include "AppPaths.h"
 #include "clsReg.h"
 #include "frmVLM.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "platform/ErrorReport.h"
 
 #include <QCheckBox>

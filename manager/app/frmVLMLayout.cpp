@@ -1,11 +1,11 @@
 // Creation and placement of the main window's controls. Geometry is in twips.
-#include "ComboInput.h"
-#include "ImageControl.h"
+#include "widgets/ComboInput.h"
+#include "widgets/ImageControl.h"
 #include "TextInput.h"
 #include "frmVLM.h"
 #include "platform/ClassicFont.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"
 

@@ -2,8 +2,8 @@
 
 #include "CarFolderSwitch.h"
 #include "app/Globals.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"
 

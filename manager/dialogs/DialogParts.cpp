@@ -1,6 +1,6 @@
 #include "DialogParts.h"
 
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 #include "platform/Twips.h"
 
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 #include "frmFile.h"
 
 #include "Background.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "platform/ErrorReport.h"
-#include "platform/FileListBox.h"
+#include "widgets/FileListBox.h"
 #include "platform/Twips.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"

@@ -2,7 +2,7 @@
 
 #include "Background.h"
 #include "frmMsgBox.h"
-#include "platform/BusyPointer.h"
+#include "widgets/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"
 #include "resources/Pictures.h"

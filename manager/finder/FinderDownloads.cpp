@@ -9,7 +9,7 @@
 #include "downloads/DownloadNaming.h"
 #include "downloads/UserFolders.h"
 #include "frmDownload.h"
-#include "platform/BusyPointer.h"
+#include "widgets/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 

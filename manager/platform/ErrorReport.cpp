@@ -1,9 +1,8 @@
 #include "ErrorReport.h"
 
-#include "Modal.h"
 #include "resources/StringTable.h"
 
-#include <QMessageBox>
+#include <cstdio>
 
 namespace {
 QString& storedTitle()
@@ -11,6 +10,17 @@ QString& storedTitle()
     static QString title;
     return title;
 }
+
+ErrorReport::MessageBoxFunction& installedMessageBox()
+{
+    static ErrorReport::MessageBoxFunction show = nullptr;
+    return show;
+}
+}
+
+void ErrorReport::setMessageBox(MessageBoxFunction show)
+{
+    installedMessageBox() = show;
 }
 
 void ErrorReport::setTitle(const QString& title)
@@ -25,18 +35,11 @@ QString ErrorReport::title()
 
 void MsgBox(const QString& text, MsgIcon icon, const QString& caption)
 {
-    QMessageBox box;
-    switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    if (const ErrorReport::MessageBoxFunction show = installedMessageBox()) {
+        show(text, icon, caption);
+        return;
     }
-    box.setWindowTitle(caption);
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Ok);
-    Modal::exec(box);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
 }
 
 QString ErrorReport::text(const VbError& error, ReportStyle style)

@@ -29,6 +29,14 @@ void show(const VbError& error, ReportStyle style);
 // The standard message box: text, OK button, icon and caption.
 void MsgBox(const QString& text, MsgIcon icon, const QString& caption);
 
+namespace ErrorReport {
+// What shows the message box. This layer has no widgets: the widget layer
+// installs it (widgets/Modal.cpp), so it is there in every program that can
+// show a dialog. Without it, the text goes to the error output.
+using MessageBoxFunction = void (*)(const QString& text, MsgIcon icon, const QString& caption);
+void setMessageBox(MessageBoxFunction show);
+}
+
 // Runs a routine's body and reports any failure in the routine's style.
 // Returns false when the body failed.
 template <class Body>

@@ -5,7 +5,7 @@
 #include "PackageFixture.h"
 #include "ScriptedPrompts.h"
 #include "addons/PackageFormat.h"
-#include "platform/BusyPointer.h"
+#include "widgets/BusyPointer.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>

@@ -4,11 +4,11 @@
 
 #include "ModalRecorder.h"
 #include "addons/AddOnMessages.h"
-#include "app/ComboInput.h"
-#include "app/ImageControl.h"
+#include "widgets/ComboInput.h"
+#include "widgets/ImageControl.h"
 #include "app/WindowPrompts.h"
 #include "app/frmVLM.h"
-#include "platform/DirListBox.h"
+#include "widgets/DirListBox.h"
 #include "resources/Pictures.h"
 #include "resources/StringTable.h"
 

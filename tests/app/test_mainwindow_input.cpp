@@ -1,8 +1,8 @@
 // Keyboard and mouse behaviour of the main window's combo and text boxes,
 // driven by real key and mouse events.
 #include "MainWindowHarness.h"
-#include "app/ComboInput.h"
-#include "app/ImageControl.h"
+#include "widgets/ComboInput.h"
+#include "widgets/ImageControl.h"
 #include "app/frmVLM.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"

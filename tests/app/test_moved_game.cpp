@@ -4,12 +4,12 @@
 #include "MainWindowHarness.h"
 #include "PackageFixture.h"
 #include "ModalRecorder.h"
-#include "app/ComboInput.h"
+#include "widgets/ComboInput.h"
 #include "app/Globals.h"
 #include "app/IniRoutines.h"
 #include "app/Startup.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "app/MainWindowHarness.h"
 #include "dialogs/frmMsgBox.h"
 #include "dialogs/frmYesNo.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "platform/Twips.h"
 #include "roster/TeamTable.h"
 

@@ -4,7 +4,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/frmMsgBox.h"
 #include "dialogs/frmYesNo.h"
-#include "platform/BusyPointer.h"
+#include "widgets/BusyPointer.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"
 #include "DialogTestSupport.h"

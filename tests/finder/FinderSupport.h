@@ -2,7 +2,7 @@
 // What the finder tests share: a light stand-in for the main window's
 // "Find Add-Ons" page (same controls, wired as the main window's dispatch wires
 // them), and waits on the web view's own load signals.
-#include "app/ComboInput.h"
+#include "widgets/ComboInput.h"
 #include "finder/AddOnFinder.h"
 #include "finder/WebBrowser.h"
 

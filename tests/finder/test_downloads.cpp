@@ -8,7 +8,7 @@
 #include "ModalRecorder.h"
 #include "PackageFixture.h"
 
-#include "app/ComboInput.h"
+#include "widgets/ComboInput.h"
 #include "app/Globals.h"
 #include "app/frmVLM.h"
 #include "finder/frmBrowser.h"
@@ -18,7 +18,7 @@
 #include "downloads/UserFolders.h"
 #include "finder/FinderDownloads.h"
 #include "finder/frmDownload.h"
-#include "platform/DirListBox.h"
+#include "widgets/DirListBox.h"
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 

@@ -5,7 +5,7 @@
 #include "LoopbackSite.h"
 #include "ModalRecorder.h"
 
-#include "app/ComboInput.h"
+#include "widgets/ComboInput.h"
 #include "app/Globals.h"
 #include "app/frmVLM.h"
 #include "finder/frmBrowser.h"

@@ -2,7 +2,7 @@
 // Velmora's targets: Qt started, and every dialog the code under test shows
 // (an error report, say) answered at once, as no person is there.
 #include "FuzzSupport.h"
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 
 #include <QDialog>
 

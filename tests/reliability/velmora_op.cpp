@@ -27,7 +27,7 @@
 #include "app/IniRoutines.h"
 #include "platform/DriveTable.h"
 #include "platform/ErrorReport.h"
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 #include "platform/PrivateProfile.h"
 #include "platform/FileSystem.h"
 

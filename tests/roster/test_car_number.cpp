@@ -1,11 +1,11 @@
 // Car-number assignment and the list of one team's drivers, on a loaded window.
 #include "ModalRecorder.h"
-#include "app/ComboInput.h"
+#include "widgets/ComboInput.h"
 #include "app/Globals.h"
 #include "app/IniRoutines.h"
 #include "app/MainWindowHarness.h"
 #include "dialogs/frmMsgBox.h"
-#include "platform/BusyPointer.h"
+#include "widgets/BusyPointer.h"
 #include "platform/Twips.h"
 #include "roster/CarNumber.h"
 #include "roster/Roster.h"

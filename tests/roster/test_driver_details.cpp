@@ -1,7 +1,7 @@
 // The selected driver's flag, tooltips and car number, and the team badges.
 #include "ModalRecorder.h"
-#include "app/ComboInput.h"
-#include "app/ImageControl.h"
+#include "widgets/ComboInput.h"
+#include "widgets/ImageControl.h"
 #include "app/MainWindowHarness.h"
 #include "resources/Pictures.h"
 #include "roster/DriverList.h"

@@ -1,4 +1,4 @@
-#include "app/ImageControl.h"
+#include "widgets/ImageControl.h"
 #include "roster/DriverList.h"
 #include "resources/Pictures.h"
 

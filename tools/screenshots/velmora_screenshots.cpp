@@ -3,7 +3,7 @@
 //   velmora_screenshots OUTDIR
 #include "addons/AddMode.h"
 #include "addons/RemoveMode.h"
-#include "app/ComboInput.h"
+#include "widgets/ComboInput.h"
 #include "app/Installation.h"
 #include "app/Startup.h"
 #include "app/frmVLM.h"
@@ -12,9 +12,9 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/frmURL.h"
 #include "finder/AddOnFinder.h"
-#include "platform/DirListBox.h"
-#include "platform/DriveListBox.h"
-#include "platform/Modal.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
+#include "widgets/Modal.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 // Answers the modal dialogs a test expects and records what they said.
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 
 #include <QList>
 #include <QString>

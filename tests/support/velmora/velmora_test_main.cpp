@@ -3,7 +3,7 @@
 // temporary folder, so that no test ever reads or writes the user's real ones.
 // A modal dialog that no test answers fails the test instead of waiting for a
 // person.
-#include "platform/Modal.h"
+#include "widgets/Modal.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,8 +2,8 @@
 // small ones enlarged without smoothing, plus two views of the pictures in
 // use: a question window painted from the stone tiles as the dialogs do it,
 // and the help book after the white around it has been cut away.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QPainter>
 #include <cstdio>

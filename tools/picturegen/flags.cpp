@@ -1,5 +1,5 @@
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QPainter>
 

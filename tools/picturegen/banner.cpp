@@ -1,8 +1,8 @@
 // The wide banner shown where no team applies: a waving chequered flag, the
 // program's name in polished letters over speed streaks, and a strip in the
 // seven team colours along the bottom.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

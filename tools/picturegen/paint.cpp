@@ -1,4 +1,4 @@
-#include "paint.hh"
+#include "paint.h"
 
 #include <QDir>
 #include <QFileInfo>

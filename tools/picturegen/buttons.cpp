@@ -2,8 +2,8 @@
 // (OK, Yes, save, use this file), red a cross (No, cancel), and grey a faded
 // tick for the accept button that cannot be used yet. Corners are
 // transparent so the stone shows through.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "DirListBox.h"
 
-#include "DriveTable.h"
-#include "ErrorReport.h"
-#include "FileSystem.h"
+#include "platform/DriveTable.h"
+#include "platform/ErrorReport.h"
+#include "platform/FileSystem.h"
 #include "FolderIcons.h"
-#include "VbError.h"
+#include "platform/VbError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 // One drawing routine per kind of picture. Sizes are the ones the program's
-// windows expect; the ids are given where the picture is saved (main.cc).
+// windows expect; the ids are given where the picture is saved (main.cpp).
 #include <QImage>
 #include <QPoint>
 #include <QString>

@@ -1,8 +1,8 @@
 // The help book: a blue book with a yellow question mark, standing on pure
 // white. The main window cuts every pixel of the top-left colour away, so the
 // background must be exactly white and the book must hold no white pixel.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 #include "DriveListBox.h"
 
 #include "DirListBox.h"
-#include "DriveTable.h"
-#include "VbError.h"
+#include "platform/DriveTable.h"
+#include "platform/VbError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // picturegen flag <rendered.png> <out>    finishes one flag rendered from SVG
 // picturegen sheet <images dir> <out>     contact sheet of all pictures
 // picturegen icons <hicolor dir>          the program icon for the desktop icon theme
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>

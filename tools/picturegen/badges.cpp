@@ -1,8 +1,8 @@
 // Team badges of our own design: a shield in the team's colours with twin
 // racing stripes, the team's name on a band across it and a chequered strip
 // below. No real team emblem is drawn.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

@@ -1,8 +1,8 @@
 #include "FileListBox.h"
 
 #include "DirListBox.h"
-#include "FileSystem.h"
-#include "VbError.h"
+#include "platform/FileSystem.h"
+#include "platform/VbError.h"
 
 #include <QMouseEvent>
 #include <algorithm>

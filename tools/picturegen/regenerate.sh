@@ -11,13 +11,12 @@
 # made of stripes or bands are stretched to 53 x 34; flags with a round or
 # square emblem on a plain field keep their proportions and are widened by
 # continuing their field (picturegen flag). Everything else is drawn by our
-# own generator in picturegen/ (Qt's QPainter).
+# own generator, picturegen in this folder (Qt's QPainter).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-resources="$(dirname "$here")"
-root="$(cd "$resources/../.." && pwd)"
-images="$resources/images"
+root="$(cd "$here/../.." && pwd)"
+images="$root/manager/resources/images"
 flag_icons_version="7.6.0"
 
 for tool in rsvg-convert npm cmake; do
@@ -29,7 +28,7 @@ trap 'rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-cmake -S "$here/picturegen" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$here" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/build" >/dev/null
 gen="$work/build/picturegen"
 

@@ -1,7 +1,7 @@
 // The hand pointer, drawn pixel by pixel as pointers are: a white hand with a
 // black outline, index finger up. The hot spot is the tip of that finger.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 namespace gen {
 

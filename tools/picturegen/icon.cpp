@@ -1,8 +1,8 @@
 // The program icon: a wood-rimmed three-spoke racing wheel of the period,
 // with a chequered field behind the spokes. Each size is drawn on its own
 // so the small one stays crisp.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <QConicalGradient>
 #include <QPainter>

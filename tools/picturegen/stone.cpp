@@ -2,8 +2,8 @@
 // a few fine cracks and light mineral flecks. Every term repeats with the
 // tile, so the dialogs' overlapping tiles show no seams. It stays dark enough
 // for white text on top.
-#include "paint.hh"
-#include "pictures.hh"
+#include "paint.h"
+#include "pictures.h"
 
 #include <algorithm>
 #include <cmath>

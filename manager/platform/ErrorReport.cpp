@@ -30,7 +30,7 @@ void ErrorReport::setTitle(const QString& title)
 
 QString ErrorReport::title()
 {
-    return storedTitle().isEmpty() ? LoadResString(102) : storedTitle();
+    return storedTitle().isEmpty() ? LoadResString(StringId::Title) : storedTitle();
 }
 
 void MsgBox(const QString& text, MsgIcon icon, const QString& caption)

@@ -222,14 +222,15 @@ QString Installation::completeCar()
             m_afterFailure = AddOnMessages::OldCarNotPutBack(backup);
         throw;
     }
-    return backup.isEmpty() ? LoadResString(121) : AddOnMessages::CarKeptIn(LoadResString(121), backup);
+    const QString added = LoadResString(StringId::CarAdded);
+    return backup.isEmpty() ? added : AddOnMessages::CarKeptIn(added, backup);
 }
 
 QString Installation::accessory()
 {
     const bool carInstalled = m_fs.FileExists(team(AddOnFiles::CarMarker));
     if (!carInstalled && !m_standard.isEmpty())
-        throw Refusal{LoadResString(120), 4500, 2000};
+        throw Refusal{LoadResString(StringId::AccessoriesNeedTheirCar), 4500, 2000};
 
     const QStringList files = sourceFiles();
     QStringList listed;
@@ -305,7 +306,7 @@ QString Installation::accessory()
 
     transferPicturesAndDescription(AddOnFiles::Bitmap(m_item), AddOnFiles::Jpeg(m_item),
                                    AddOnFiles::Description(m_item), false);
-    return LoadResString(119);
+    return LoadResString(StringId::AccessoriesAdded);
 }
 
 } // namespace

@@ -296,12 +296,14 @@ RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, 
 {
     const bool car = RemovesCompleteCar(teamFolder, addOnName);
     // Taking a car out of the game answers No on Enter, though a copy is kept.
-    if (!prompts.Ask({LoadResString(car ? 113 : 116), 4300, 1700, car ? YesAnswer::Deletes : YesAnswer::Keeps,
-                      LoadResString(car ? 111 : 114), LoadResString(car ? 112 : 115)}))
+    if (!prompts.Ask({LoadResString(car ? StringId::AskRemoveCar : StringId::AskRemoveAccessory), 4300, 1700,
+                      car ? YesAnswer::Deletes : YesAnswer::Keeps,
+                      LoadResString(car ? StringId::TipRemoveCar : StringId::TipRemoveAccessory),
+                      LoadResString(car ? StringId::TipKeepCar : StringId::TipKeepAccessory)}))
         return RemovalOutcome::Declined;
 
     RemovalOutcome outcome = RemovalOutcome::Failed;
-    QString notice = LoadResString(car ? 117 : 118);
+    QString notice = LoadResString(car ? StringId::CarRemoved : StringId::AccessoryRemoved);
     Trap(prompts, ReportStyle::HandlerError, [&] {
         try {
             if (!IsSafeName(addOnName))

@@ -65,14 +65,14 @@ bool ChangeInstallation(const QString& folder)
     Trap(ReportStyle::Information, [&] {
         switch (CheckInstallationFolder(folder)) {
         case InstallationCheck::Valid:
-            if (!AskYesNo(LoadResString(130), 4100, 2000))
+            if (!AskYesNo(LoadResString(StringId::AskChangeInstallation), 4100, 2000))
                 return;
             break;
         case InstallationCheck::TechnicalFailure:
-            ShowMessage(LoadResString(131));
+            ShowMessage(LoadResString(StringId::TechnicalFailure));
             return;
         case InstallationCheck::Invalid:
-            ShowMessage(LoadResString(132));
+            ShowMessage(LoadResString(StringId::NotAnInstallationFolder));
             return;
         }
         strGPLFolder = withBackslash(folder);

@@ -79,7 +79,7 @@ bool Main()
     Trap(ReportStyle::Information, [&] {
         SeedRandom();
         InitAppFolder();
-        strAppTitle = LoadResString(102);
+        strAppTitle = LoadResString(StringId::Title);
         ErrorReport::setTitle(strAppTitle);
         strDriverIni.clear();
 
@@ -100,13 +100,13 @@ bool Main()
         }
 
         if (strDriverIni.isEmpty()) {
-            ShowMessage(LoadResString(103));
+            ShowMessage(LoadResString(StringId::LocateDriverIni));
             strDriverIni = ChooseFile(QStringLiteral("c:\\"), QStringLiteral("driver.ini"),
                                       QStringLiteral(" Please select the driver.ini file..."));
         }
 
         if (strDriverIni.isEmpty()) {
-            ShowMessage(LoadResString(104));
+            ShowMessage(LoadResString(StringId::DriverIniNotLocated));
             return;
         }
         if (searched)

@@ -27,6 +27,7 @@
 #include "roster/CarNumber.h"
 #include "roster/DriverList.h"
 #include "roster/Roster.h"
+#include "roster/TeamTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -322,7 +323,7 @@ void frmVLM::Form_Load()
 
     for (int i : {4, 5, 10, 11}) {
         lbl[i]->setCursor(HandCursor());
-        lbl[i]->setToolTip(LoadResString(105));
+        lbl[i]->setToolTip(LoadResString(StringId::AboutCaption));
     }
 
     m_carNumbers->FillNumbers();
@@ -330,22 +331,17 @@ void frmVLM::Form_Load()
     step([&] { m_carNumbers->LoadDriverList(); });
 
     cbo[3]->clear();
-    cbo[3]->addItem(QStringLiteral("Brabham"), 0);
-    cbo[3]->addItem(QStringLiteral("BRM"), 1);
-    cbo[3]->addItem(QStringLiteral("Cooper"), 2);
-    cbo[3]->addItem(QStringLiteral("Eagle"), 3);
-    cbo[3]->addItem(QStringLiteral("Ferrari"), 4);
-    cbo[3]->addItem(QStringLiteral("Honda"), 6);
-    cbo[3]->addItem(QStringLiteral("Lotus"), 5);
+    for (const TeamRow* team : TeamsInListOrder())
+        cbo[3]->addItem(team->name(), team->TeamNumber);
 
     for (int i : {1, 0}) {
         step([&] {
             QLabel* help = pic[i];
-            help->setPixmap(LoadResPicture(142));
+            help->setPixmap(LoadResPicture(PictureId::HelpBook));
             long key = 0;
             SetWindowRgn(help, RegionFromPicture(help, key));
             help->setCursor(HandCursor());
-            help->setToolTip(LoadResString(133));
+            help->setToolTip(LoadResString(StringId::TipOnlineHelp));
             help->setVisible(true);
         });
     }
@@ -353,7 +349,8 @@ void frmVLM::Form_Load()
 
 bool frmVLM::ConfirmExit()
 {
-    return AskYesNo(LoadResString(129), 4100, 0, LoadResString(127), LoadResString(128));
+    return AskYesNo(LoadResString(StringId::AskExit), 4100, 0, LoadResString(StringId::TipExitProgram),
+                    LoadResString(StringId::TipReturnToProgram));
 }
 
 void frmVLM::closeEvent(QCloseEvent* event)

@@ -150,8 +150,8 @@ void frmVLM::BuildControls()
     lst[0] = place(new QListWidget(fra[2]), 5400, 1410, 3375, 840);
     cbo[4] = place(new ComboBox(fra[2]), 5400, 2805, 2490, 315);
     img[3] = place(new ImageControl(fra[2]), 7965, 2707, 795, 510);
-    txt[2]->setToolTip(LoadResString(109));
-    lst[0]->setToolTip(LoadResString(109));
+    txt[2]->setToolTip(LoadResString(StringId::TipIncreaseView));
+    lst[0]->setToolTip(LoadResString(StringId::TipIncreaseView));
 
     // Remove mode.
     lbl[7] = place(makeLabel(fra[1], QStringLiteral("Team")), 0, 0, 2190, 255);

@@ -128,7 +128,7 @@ void PaintBackground(QWidget* window, QLabel* holder, BackgroundVariant variant)
 {
     QPixmap canvas;
     Trap(ReportStyle::HandlerError, [&] {
-        const QPixmap stone = LoadResPicture(102);
+        const QPixmap stone = LoadResPicture(PictureId::StoneTile);
         holder->setPixmap(stone);
         const QSize outer = OuterSizeTwips(window);
         const TilePlan plan = PlanBackground(outer.width(), outer.height(), Twips::width(holder),

@@ -93,13 +93,13 @@ void frmFile::Form_Load()
         Twips::move(img[0], 4000, 3960);
         showAcceptLook(false);
         Twips::move(img[1], 5080, 3960);
-        img[1]->setPicture(LoadResPicture(103));
+        img[1]->setPicture(LoadResPicture(PictureId::CancelButton));
         img[1]->setCursor(HandCursor());
-        img[1]->setToolTip(LoadResString(124));
+        img[1]->setToolTip(LoadResString(StringId::TipCancelFileSelection));
         drv->setDrive(m_path.left(3));
         dir->setPath(m_path);
         fle->setPattern(m_pattern);
-        fle->setToolTip(LoadResString(125));
+        fle->setToolTip(LoadResString(StringId::TipDoubleClickToSelect));
         setWindowTitle(m_topCaption);
         m_fileSelected = false;
     });
@@ -107,12 +107,12 @@ void frmFile::Form_Load()
 
 void frmFile::showAcceptLook(bool fileChosen)
 {
-    img[0]->setPicture(LoadResPicture(fileChosen ? 101 : 141));
+    img[0]->setPicture(LoadResPicture(fileChosen ? PictureId::AcceptButton : PictureId::AcceptButtonDisabled));
     if (fileChosen)
         img[0]->setCursor(HandCursor());
     else
         img[0]->unsetCursor();
-    img[0]->setToolTip(LoadResString(fileChosen ? 126 : 123));
+    img[0]->setToolTip(LoadResString(fileChosen ? StringId::TipUseThisFile : StringId::TipFileNotSelected));
 }
 
 void frmFile::drv_Change()

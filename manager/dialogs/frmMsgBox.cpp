@@ -38,7 +38,7 @@ void frmMsgBox::Form_Load()
     Trap(ReportStyle::HandlerError, [this] {
         lbl[0]->setText(m_message);
         PaintBackground(this, pic[0]);
-        img[0]->setPicture(LoadResPicture(101));
+        img[0]->setPicture(LoadResPicture(PictureId::AcceptButton));
         img[0]->setCursor(HandCursor());
         img[0]->setFocus(Qt::OtherFocusReason);
     });

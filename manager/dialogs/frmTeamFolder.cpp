@@ -5,6 +5,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"
 #include "resources/Pictures.h"
+#include "roster/TeamTable.h"
 
 #include <QLineEdit>
 
@@ -43,12 +44,10 @@ void frmTeamFolder::Form_Load()
     CentreOnScreen();
     Trap(ReportStyle::HandlerError, [this] {
         PaintBackground(this, pic[0]);
-        img[0]->setPicture(LoadResPicture(101));
+        img[0]->setPicture(LoadResPicture(PictureId::AcceptButton));
         img[0]->setCursor(HandCursor());
         cbo[0]->clear();
-        cbo[0]->addItems({QStringLiteral("Brabham"), QStringLiteral("BRM"), QStringLiteral("Cooper"),
-                          QStringLiteral("Eagle"), QStringLiteral("Ferrari"), QStringLiteral("Honda"),
-                          QStringLiteral("Lotus")});
+        cbo[0]->addItems(TeamListNames());
         cbo[0]->setCurrentIndex(-1);
         cbo[0]->setEditText(QString());
     });

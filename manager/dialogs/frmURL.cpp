@@ -66,9 +66,9 @@ void frmURL::Form_Load()
     CentreOnScreen();
     Trap(ReportStyle::HandlerError, [this] {
         PaintBackground(this, pic[0]);
-        img[0]->setPicture(LoadResPicture(101));
+        img[0]->setPicture(LoadResPicture(PictureId::AcceptButton));
         img[0]->setCursor(HandCursor());
-        img[1]->setPicture(LoadResPicture(103));
+        img[1]->setPicture(LoadResPicture(PictureId::CancelButton));
         img[1]->setCursor(HandCursor());
         setWindowIcon(AppIcon());
         txt[0]->setText(strSiteURL);
@@ -89,7 +89,7 @@ void frmURL::SaveAddress()
 {
     const QString address = TrimBlanks(txt[0]->text());
     if (address.isEmpty()) {
-        ShowMessage(LoadResString(122));
+        ShowMessage(LoadResString(StringId::AskSiteUrl));
         return;
     }
     strSiteURL = address;

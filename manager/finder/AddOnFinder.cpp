@@ -50,8 +50,10 @@ void AddOnFinder::ConnectToInternet()
         FillCategories();
         // The page is asked for once more, as the first selection already did.
         OpenSelectedCategory();
-        ShowMessage(LoadResString(106) + QStringLiteral("\n\n") + LoadResString(107), 7000, 2000);
-        m_c.window->setWindowTitle(m_c.window->windowTitle() + LoadResString(108));
+        ShowMessage(LoadResString(StringId::ConnectionMade) + QStringLiteral("\n\n")
+                        + LoadResString(StringId::CloseToDisconnect),
+                    7000, 2000);
+        m_c.window->setWindowTitle(m_c.window->windowTitle() + LoadResString(StringId::ConnectedCaption));
     });
 }
 

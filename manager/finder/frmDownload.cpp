@@ -61,7 +61,7 @@ void frmDownload::Form_Load()
 {
     CentreOnScreen();
     PaintBackground(this, pic[0]);
-    img[0]->setPicture(LoadResPicture(103));
+    img[0]->setPicture(LoadResPicture(PictureId::CancelButton));
     img[0]->setCursor(HandCursor());
     ShowProgress(0, 0);
 }

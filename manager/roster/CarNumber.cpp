@@ -136,11 +136,11 @@ void CarNumbers::ToggleTeamDriversView()
     QListWidget* list = m_c.teamDrivers;
     if (Twips::height(list) == CarNumberView::ListNormal[3]) {
         place(list, CarNumberView::ListEnlarged);
-        list->setToolTip(LoadResString(110));
+        list->setToolTip(LoadResString(StringId::TipDecreaseView));
         m_c.description->setVisible(false);
     } else {
         place(list, CarNumberView::ListNormal);
-        list->setToolTip(LoadResString(109));
+        list->setToolTip(LoadResString(StringId::TipIncreaseView));
         m_c.description->setVisible(true);
     }
     list->setCurrentRow(-1);
@@ -156,12 +156,12 @@ void CarNumbers::ToggleDescriptionView()
     }
     QListWidget* list = m_c.teamDrivers;
     place(list, CarNumberView::ListNormal);
-    list->setToolTip(LoadResString(109));
+    list->setToolTip(LoadResString(StringId::TipIncreaseView));
     list->setVisible(false);
     m_c.numberFrame->setVisible(false);
     m_c.numberFrame->lower();
     place(description, CarNumberView::DescriptionEnlarged);
-    description->setToolTip(LoadResString(110));
+    description->setToolTip(LoadResString(StringId::TipDecreaseView));
     description->raise();
 }
 
@@ -169,11 +169,11 @@ void CarNumbers::DescriptionNormalView()
 {
     QListWidget* list = m_c.teamDrivers;
     place(list, CarNumberView::ListNormal);
-    list->setToolTip(LoadResString(109));
+    list->setToolTip(LoadResString(StringId::TipIncreaseView));
     list->setVisible(true);
     QPlainTextEdit* description = m_c.description;
     place(description, CarNumberView::DescriptionNormal);
-    description->setToolTip(LoadResString(109));
+    description->setToolTip(LoadResString(StringId::TipIncreaseView));
     description->setVisible(true);
     m_c.numberFrame->setVisible(true);
     m_c.numberFrame->raise();

@@ -1,5 +1,7 @@
 #include "TeamTable.h"
 
+#include <algorithm>
+
 QString TeamRow::badgeTooltip() const
 {
     return QLatin1Char(' ') + name() + QLatin1Char(' ');
@@ -31,4 +33,22 @@ short TeamListIndexFromFolder(const QString& name)
 {
     const TeamRow* row = TeamByNumber(TeamNumberFromFolder(name));
     return row ? row->ListPosition : short(-1);
+}
+
+QList<const TeamRow*> TeamsInListOrder()
+{
+    QList<const TeamRow*> rows;
+    for (const TeamRow& row : TeamTable)
+        rows.append(&row);
+    std::sort(rows.begin(), rows.end(),
+              [](const TeamRow* a, const TeamRow* b) { return a->ListPosition < b->ListPosition; });
+    return rows;
+}
+
+QStringList TeamListNames()
+{
+    QStringList names;
+    for (const TeamRow* row : TeamsInListOrder())
+        names.append(row->name());
+    return names;
 }

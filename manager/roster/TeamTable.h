@@ -1,7 +1,9 @@
 #pragma once
 // The game's seven racing teams: number, name, folder under cars\cars67,
 // car-file prefix, badge bitmap and place in the alphabetical team list.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // The roster always has this many driver sections, driver_1 .. driver_19.
@@ -47,3 +49,8 @@ const TeamRow* TeamByNumber(int teamNumber);
 short TeamNumberFromFolder(const QString& name);
 // Position in the alphabetical team list (Honda before Lotus); -1 for anything else.
 short TeamListIndexFromFolder(const QString& name);
+
+// The rows in the order of the team lists (ListPosition: by name, Honda before Lotus).
+QList<const TeamRow*> TeamsInListOrder();
+// The team names in that order, as the team lists show them.
+QStringList TeamListNames();

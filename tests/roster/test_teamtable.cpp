@@ -33,3 +33,13 @@ TEST(TeamTable, RowsByNumberAndTooltips)
     EXPECT_EQ(TeamByNumber(7), nullptr);
     EXPECT_EQ(TeamByNumber(-1), nullptr);
 }
+
+TEST(TeamTable, TeamListsAreInListPositionOrder)
+{
+    EXPECT_EQ(TeamListNames(),
+              QStringList({"Brabham", "BRM", "Cooper", "Eagle", "Ferrari", "Honda", "Lotus"}));
+    const QList<const TeamRow*> rows = TeamsInListOrder();
+    ASSERT_EQ(rows.size(), qsizetype(TeamTable.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i]->ListPosition, i) << rows[i]->TeamName;
+}

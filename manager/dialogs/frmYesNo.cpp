@@ -2,7 +2,6 @@
 
 #include "Background.h"
 #include "frmMsgBox.h"
-#include "widgets/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"
 #include "resources/Pictures.h"
@@ -79,16 +78,15 @@ void frmYesNo::Form_Load()
         if (m_myWidth > 3930)
             Twips::resize(this, m_myWidth, Twips::height(this));
         PaintBackground(this, pic[0]);
-        img[0]->setPicture(LoadResPicture(101));
+        img[0]->setPicture(LoadResPicture(PictureId::AcceptButton));
         img[0]->setCursor(HandCursor());
         img[0]->setToolTip(m_yesTooltip);
-        img[1]->setPicture(LoadResPicture(103));
+        img[1]->setPicture(LoadResPicture(PictureId::CancelButton));
         img[1]->setCursor(HandCursor());
         img[1]->setToolTip(m_noTooltip);
         img[m_yesDeletes ? 1 : 0]->setFocus(Qt::OtherFocusReason);
         // The question needs the normal pointer; the busy one comes back at unload.
-        m_wasBusy = BusyPointer::isBusy();
-        BusyPointer::set(false);
+        m_normalPointer.emplace();
     });
 }
 
@@ -133,6 +131,5 @@ void frmYesNo::Form_Unload()
     if (!IsLoaded() || m_unloaded)
         return;
     m_unloaded = true;
-    if (m_wasBusy)
-        BusyPointer::set(true);
+    m_normalPointer.reset();
 }

@@ -3,8 +3,10 @@
 // properties before the window loads; read Yes() after the modal show.
 // Design size 3930 x 1410 twips.
 #include "DialogParts.h"
+#include "widgets/BusyPointer.h"
 
 #include <array>
+#include <optional>
 
 class frmYesNo : public VelmoraDialog
 {
@@ -49,6 +51,6 @@ private:
     QString m_noTooltip;
     bool m_yesDeletes = false;
     bool m_yes = false;
-    bool m_wasBusy = false;
+    std::optional<BusyPointer::Pause> m_normalPointer; // while the question is open
     bool m_unloaded = false;
 };

@@ -29,3 +29,14 @@ BusyPointer::Scope::~Scope()
 {
     set(m_wasBusy);
 }
+
+BusyPointer::Pause::Pause() : m_wasBusy(isBusy())
+{
+    set(false);
+}
+
+BusyPointer::Pause::~Pause()
+{
+    if (m_wasBusy)
+        set(true);
+}

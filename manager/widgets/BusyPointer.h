@@ -16,4 +16,18 @@ public:
 private:
     bool m_wasBusy;
 };
+
+// The normal pointer for as long as it lives (a question asked in the middle
+// of busy work); the busy one comes back after, if it was there.
+class Pause
+{
+public:
+    Pause();
+    ~Pause();
+    Pause(const Pause&) = delete;
+    Pause& operator=(const Pause&) = delete;
+
+private:
+    bool m_wasBusy;
+};
 }

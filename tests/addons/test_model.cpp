@@ -359,4 +359,7 @@ TEST_P(AddOnModel, NoSequenceLosesAFile)
                       << " ./tests/test_addons --gtest_filter='*AddOnModel*'\nSteps:\n" << run.log().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, AddOnModel, ::testing::ValuesIn(Seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, AddOnModel, ::testing::ValuesIn(Seeds()),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });

@@ -136,4 +136,7 @@ TEST_P(GeneratedRoundTrip, InstallThenRemoveRestoresTheTeamFolder)
     EXPECT_EQ(outsideBackups(), outside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1u, 61u));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedRoundTrip, ::testing::Range(1u, 61u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return "Seed" + std::to_string(info.param);
+                         });

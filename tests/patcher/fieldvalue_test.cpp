@@ -13,6 +13,12 @@ struct ShownCase {
     QString shown;
 };
 
+// Failure messages name the case.
+void PrintTo(const ShownCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SizeTextShown : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(SizeTextShown, IsTheTextBetweenOptxAndTheFirstB)
@@ -39,6 +45,11 @@ struct BuildCase {
     BuildError error;
     QByteArray value;
 };
+
+void PrintTo(const BuildCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FieldValueBuilt : public ::testing::TestWithParam<BuildCase> {};
 

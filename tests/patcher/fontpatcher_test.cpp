@@ -138,6 +138,12 @@ struct FolderCase {
     bool found;
 };
 
+// Failure messages name the case.
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << c.testName;
+}
+
 class GplSearch : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(GplSearch, CountsOnlyTheExactName)

@@ -45,6 +45,12 @@ struct InPlaceCase {
     bool hardLink;
 };
 
+// Failure messages name the case.
+void PrintTo(const InPlaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PatchedInPlace : public ::testing::TestWithParam<InPlaceCase> {};
 
 TEST_P(PatchedInPlace, SameFileOwnerAndLinks)
@@ -187,6 +193,11 @@ struct FaultCase {
     const char* says; // in the report
     bool restored;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class WriteFault : public ::testing::TestWithParam<FaultCase> {};
 

@@ -1,6 +1,7 @@
 // The private-profile read and write on any text. Properties: a read never
 // exceeds its buffer; a value written reads back (with the read's trimming and
 // quote rule); every other line of the text stays as it was.
+#include "BlankOracle.h"
 #include "VelmoraFuzz.h"
 #include "platform/Ansi.h"
 #include "platform/PrivateProfile.h"
@@ -10,22 +11,7 @@
 
 namespace {
 
-bool isBlank(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f' || u == 0x1a;
-}
-
-QString trimmed(const QString& s)
-{
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && isBlank(s[a]))
-        ++a;
-    while (b > a && isBlank(s[b - 1]))
-        --b;
-    return s.mid(a, b - a);
-}
+using fuzz::trimmed;
 
 // The line contents of a text: a line ends at LF, CR LF or a lone CR.
 QStringList linesOf(const QString& text)

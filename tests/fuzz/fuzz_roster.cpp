@@ -3,6 +3,7 @@
 // into driver.ini. Every value a read finds in driver.ini before the save reads
 // the same afterwards, except the one changed, which reads as written; the
 // working copy reads as driver.ini did, under its header names without blanks.
+#include "BlankOracle.h"
 #include "VelmoraFuzz.h"
 #include "app/AppPaths.h"
 #include "app/Globals.h"
@@ -19,25 +20,10 @@
 
 namespace {
 
+using fuzz::trimmed;
+
 QString gplHost;
 QString ownHost;
-
-bool isBlank(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\v' || u == u'\f' || u == 0x1a;
-}
-
-QString trimmed(const QString& s)
-{
-    qsizetype a = 0;
-    qsizetype b = s.size();
-    while (a < b && isBlank(s[a]))
-        ++a;
-    while (b > a && isBlank(s[b - 1]))
-        --b;
-    return s.mid(a, b - a);
-}
 
 struct Entry
 {

@@ -42,8 +42,9 @@ TEST_F(HostileTest, BookkeepingNamesInAPackageAreRefused)
     // accessory's file and as a complete car's file.
     const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
     for (const bool carFirst : {false, true}) {
-        if (carFirst)
+        if (carFirst) {
             ASSERT_EQ(InstallPackageItem(lotus, QStringLiteral("Complete Lotus"), prompts), InstallOutcome::Installed);
+        }
         for (const char* name : {"zarvcardesc.zarv", "ZARVCARBMP.BMP", "zarvcarjpg.jpg", "zarvcarorig.zarv",
                                  "zarvacc_Wheel Pack.zarv", "Zarvacc_Other.zarv", "zarvdesc_x.zarv", "zarvbmp_x.bmp",
                                  "ZarvJpg_x.jpg"}) {

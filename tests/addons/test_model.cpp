@@ -181,8 +181,9 @@ void ModelRun::check(const QString& what)
             }
             EXPECT_TRUE(kept) << where << ": " << it.key().toStdString() << " is neither in the team folder nor kept";
         }
-        if (recs.isEmpty())
+        if (recs.isEmpty()) {
             EXPECT_EQ(team, m_base) << where;
+        }
     } else if (recs.isEmpty()) {
         // Whatever did not come back was named in a notice.
         QStringList keys = m_base.keys() + team.keys();

@@ -123,8 +123,9 @@ TEST_P(GeneratedRoundTrip, InstallThenRemoveRestoresTheTeamFolder)
 
     install(accessoryPackage, itemName);
     for (const PackageFile& f : accessory.files)
-        if (!AddOnFiles::IsItemPicture(f.name))
+        if (!AddOnFiles::IsItemPicture(f.name)) {
             EXPECT_EQ(read(teamPath(folder) + QLatin1Char('\\') + f.name), f.bytes) << f.name.toStdString();
+        }
     if (second) {
         prompts.teams = {recase(row.name())};
         install(otherPackage, other.name);

@@ -134,8 +134,9 @@ TEST_F(SafetyTest, ARemovalCutShortFinishesWhenRunAgain)
     };
     for (const auto& c : cases) {
         for (const QString& item : {QStringLiteral("Wheel Pack"), QStringLiteral("Mirrors")}) {
-            if (!game.exists(teamPath(lotus) + QLatin1Char('\\') + AddOnFiles::Record(item)))
+            if (!game.exists(teamPath(lotus) + QLatin1Char('\\') + AddOnFiles::Record(item))) {
                 ASSERT_EQ(install(pkg, item), InstallOutcome::Installed);
+            }
         }
         prompts.told.clear();
         prompts.reports.clear();
@@ -208,8 +209,9 @@ TEST_F(SafetyTest, ACompleteCarIsAllOrNothing)
         // The old car is back in place, and no backup folder was left behind.
         EXPECT_EQ(teamTree(lotus), before) << c.label;
         EXPECT_EQ(Without(gameTree(), {QStringLiteral("cars/replacedcars")}), game0) << c.label;
-        if (hadCarBackups)
+        if (hadCarBackups) {
             EXPECT_EQ(Snapshot(game.host(kGame + QStringLiteral("\\cars\\replacedcars"))), carBackups) << c.label;
+        }
         QStringList said;
         for (const auto& report : prompts.reports)
             said.append(report.text);

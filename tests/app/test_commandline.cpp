@@ -42,8 +42,9 @@ TEST(CommandLine, DecidesWhatTheProgramDoes)
         }
         EXPECT_TRUE(line.text.startsWith(QString::fromLatin1(c.textStart))) << shown << " -> " << line.text.toStdString();
         EXPECT_TRUE(line.text.endsWith(QLatin1Char('\n'))) << shown;
-        if (c.action == Action::Error)
+        if (c.action == Action::Error) {
             EXPECT_TRUE(line.text.contains(QLatin1String("--help"))) << shown;
+        }
     }
 }
 

@@ -200,8 +200,9 @@ TEST_F(IniTest, RefusalsNameTheFileAndTheReason)
     const bool closedToUs = !QFileInfo(folder).isWritable(); // root may write anywhere
     const QString closed = RosterSaveRefusal();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (closedToUs)
+    if (closedToUs) {
         EXPECT_EQ(closed, QStringLiteral("its folder cannot be written to"));
+    }
 
     SetInstallationMissing(true);
     const QString missing = RosterSaveRefusal();

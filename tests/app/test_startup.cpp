@@ -261,8 +261,9 @@ TEST(OwnFiles, AnInstalledProgramUsesThePerUserDataFolderWhateverItCanWrite)
         ASSERT_TRUE(QDir().mkpath(bin));
         const QString modules = PrivateModuleFolder(bin);
         EXPECT_FALSE(modules.startsWith(bin + QLatin1Char('/'))) << c.name; // beside bin/, not in it
-        if (c.moduleFolder)
+        if (c.moduleFolder) {
             ASSERT_TRUE(QDir().mkpath(modules));
+        }
         if (c.module) {
             QFile module(modules + QStringLiteral("/" VELMORA_WEBVIEW_MODULE_FILE));
             ASSERT_TRUE(module.open(QIODevice::WriteOnly));

@@ -99,8 +99,9 @@ TEST(InstalledTree, HoldsEveryFileWhereADesktopLooksForIt)
     for (const Case& c : cases) {
         const QFileInfo file(staged.path(QString::fromLatin1(c.path)));
         EXPECT_TRUE(file.isFile()) << c.path;
-        if (c.executable)
+        if (c.executable) {
             EXPECT_TRUE(file.isExecutable()) << c.path;
+        }
     }
     // The module is private to the program: not in bin/, not on the library path.
     EXPECT_FALSE(QFileInfo::exists(staged.path(QStringLiteral("bin/" VELMORA_WEBVIEW_MODULE_FILE))));

@@ -70,13 +70,15 @@ TEST_P(PatchedInPlace, SameFileOwnerAndLinks)
     const QByteArray before = synthetic::gplContent(GplRelease::V1202);
     const QString gpl = synthetic::writeFile(game, before);
     const QString link = QDir(spare).filePath("gpl-1202.exe");
-    if (c.hardLink)
+    if (c.hardLink) {
         ASSERT_EQ(::link(QFile::encodeName(gpl).constData(), QFile::encodeName(link).constData()), 0);
+    }
     for (const QString& path : {game, spare, gpl})
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, group), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(gpl).constData(), 0640), 0);
-    if (c.folderReadOnly)
+    if (c.folderReadOnly) {
         ASSERT_EQ(::chmod(QFile::encodeName(game).constData(), 0555), 0);
+    }
     const struct stat was = statOf(gpl);
 
     QProcess patch;
@@ -235,8 +237,9 @@ TEST_P(WriteFault, OriginalBytesPutBackAndReportedInFrench)
             << notice.text.toStdString();
         EXPECT_FALSE(after == before); // what the failed write put in stayed
     }
-    if (c.fault == FaultyWriter::Fault::WriteAfterFirstByte)
+    if (c.fault == FaultyWriter::Fault::WriteAfterFirstByte) {
         EXPECT_EQ(writer.partialWrites, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteFault, ::testing::Values(

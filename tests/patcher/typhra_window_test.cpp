@@ -194,8 +194,9 @@ TEST_F(TyphraWindowTest, MissingOrForeignExecutableIsReportedAtStartAndOnApply)
         QTest::mouseClick(window->Appliquer, Qt::LeftButton);
         ASSERT_EQ(recorder.messages.size(), 2u);
         expectMessage(recorder.messages[1], QMessageBox::Warning, expected, "Erreur");
-        if (present)
+        if (present) {
             EXPECT_TRUE(synthetic::readFile(path) == content);
+        }
     }
 }
 

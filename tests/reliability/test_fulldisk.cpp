@@ -20,7 +20,7 @@ struct Case
     long long leaveBytes;             // room left on the disk
     QStringList unchanged;            // paths (relative to the root) that must keep their content
     bool typhra = false;
-    QString refusal;                  // a refusal before any write that may stand for "61 Disk full"
+    QString refusal = {};             // a refusal before any write that may stand for "61 Disk full"
 };
 
 QString join(const QStringList& list)

@@ -125,8 +125,7 @@ void AddMode::ShowChosenItem()
 
 void AddMode::AddSelectedItem()
 {
-    BusyPointer::set(true);
+    const BusyPointer::Scope busy;
     if (InstallPackageItem(PackageFolder(), m_c.items->currentText(), m_prompts) != InstallOutcome::NotRead)
         ReadPackage();
-    BusyPointer::set(false);
 }

@@ -6,12 +6,8 @@
 
 void WindowPrompts::Message(const QString& text, int widthTwips, int heightTwips)
 {
-    const bool wasBusy = BusyPointer::isBusy();
-    if (wasBusy)
-        BusyPointer::set(false);
+    const BusyPointer::Pause normalPointer; // for the message; busy again after, if it was
     ShowMessage(text, widthTwips, heightTwips);
-    if (wasBusy)
-        BusyPointer::set(true);
 }
 
 bool WindowPrompts::Ask(const Question& question)

@@ -46,7 +46,7 @@ void CarNumbers::NumberChosen()
 
 void CarNumbers::SaveCarNumber()
 {
-    BusyPointer::set(true);
+    const BusyPointer::Scope busy;
     // Off while the save runs, so that a click during its yields cannot start
     // a second save over the first.
     m_c.saveNumber->setEnabled(false);
@@ -93,7 +93,6 @@ void CarNumbers::SaveCarNumber()
     });
     // After a refusal or a failure the button is enabled again so that the user can save again.
     m_c.saveNumber->setEnabled(!finished);
-    BusyPointer::set(false);
 }
 
 void CarNumbers::ClearTeamDrivers()

@@ -25,8 +25,8 @@ struct Question
     int widthTwips = 0;
     int heightTwips = 0;
     YesAnswer yes = YesAnswer::Keeps;
-    QString yesTooltip;
-    QString noTooltip;
+    QString yesTooltip = {};
+    QString noTooltip = {};
 };
 
 // Why an operation will not run, said before anything is changed. Logic

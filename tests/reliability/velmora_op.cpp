@@ -140,6 +140,7 @@ int main(int argc, char** argv)
         case InstallOutcome::Refused: outcome("refused"); break;
         case InstallOutcome::NoTeam: outcome("noteam"); break;
         case InstallOutcome::Failed: outcome("failed"); break;
+        case InstallOutcome::NotRead: outcome("notread"); break;
         }
     } else if (operation == QLatin1String("remove") && args.size() == 5) {
         switch (RemoveAddOn(args[3], args[4], prompts)) {

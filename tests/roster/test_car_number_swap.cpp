@@ -79,8 +79,9 @@ TEST_F(CarNumberSwapTest, AFreeNumberChangesOnlyTheDriverAndHisOwnNumberNothing)
     ASSERT_EQ(swap.Changes().size(), 1);
     EXPECT_EQ(swap.Changes()[0].section, QStringLiteral("driver_3"));
     for (int driver = 1; driver <= 19; ++driver)
-        if (driver != 3)
+        if (driver != 3) {
             EXPECT_EQ(carNumberOf(driver), GameFixture::defaultRoster()[driver - 1].carNumber) << driver;
+        }
 }
 
 TEST(NationalityText, WordsCountriesTooltipsAndFlagsAsListed)

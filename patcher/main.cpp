@@ -1,8 +1,8 @@
 // Typhra works on gpl.exe in the game folder given on the command line, or in
 // the current folder when none is given.
-#include "commandline.h"
-#include "fontwarmup.h"
-#include "typhra.h"
+#include "CommandLine.h"
+#include "FontWarmUp.h"
+#include "Typhra.h"
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ int main(int argc, char** argv)
 {
     // Before anything of Qt starts, so that --help and --version need no display.
     int status = -1;
-    const typhra::CommandLine line = typhra::ReadCommandLine(argc, argv, &status);
+    const CommandLine line = ReadCommandLine(argc, argv, &status);
     if (status >= 0)
         return status;
     FontWarmUp fonts; // before the QApplication, to overlap with its start

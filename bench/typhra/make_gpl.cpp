@@ -1,7 +1,7 @@
 // Writes a synthetic gpl.exe: seeded random bytes of the real file's size,
 // with the game's default font fields at the positions of a release.
 //   typhra_make_gpl <path> [1201|1202]
-#include "fieldtable.h"
+#include "FieldTable.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,15 +16,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool older = argc > 2 && std::strcmp(argv[2], "1201") == 0;
-    const typhra::FieldPositions positions =
-        typhra::positionsOf(older ? typhra::GplRelease::V1201 : typhra::GplRelease::V1202);
+    const FieldPositions positions =
+        positionsOf(older ? GplRelease::V1201 : GplRelease::V1202);
 
     QByteArray content(1'507'328, Qt::Uninitialized);
     std::mt19937 random(1202);
     for (char& byte : content)
         byte = char(random() & 0xFF);
-    for (int f = 0; f < typhra::kFieldCount; ++f) {
-        const QByteArray value = f == typhra::Chat ? QByteArray("optx10b", 7) : QByteArray("optx9b\0", 7);
+    for (int f = 0; f < kFieldCount; ++f) {
+        const QByteArray value = f == Chat ? QByteArray("optx10b", 7) : QByteArray("optx9b\0", 7);
         content.replace(positions[f] - 1, value.size(), value);
     }
 

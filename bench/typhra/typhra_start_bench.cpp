@@ -1,10 +1,10 @@
 // Typhra's own start (the same steps as its main) that ends once the window is
 // shown. The start message is taken by a handler instead of waiting for a
 // person; the run fails unless gpl.exe in the current folder was recognised.
-#include "fontwarmup.h"
-#include "messagebox.h"
+#include "FontWarmUp.h"
+#include "MessageBox.h"
 #include "quit_when_shown.h"
-#include "typhra.h"
+#include "Typhra.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     FontWarmUp fonts; // as main.cpp
     QApplication app(argc, argv);
     fonts.applicationReady();
-    typhra::setMessageHandler([](QWidget*, const typhra::MessageRecord&) {});
+    setMessageHandler([](QWidget*, const MessageRecord&) {});
     Typhra window(QDir::currentPath());
     window.Form_Load();
     if (window.patcher().GplVersion == 0) {

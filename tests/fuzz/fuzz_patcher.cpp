@@ -4,13 +4,11 @@
 // the eight fields to the sizes asked for and no other byte, while a patch it
 // refuses changes nothing at all.
 #include "FuzzSupport.h"
-#include "fieldtable.h"
-#include "fontpatcher.h"
-#include "notice.h"
+#include "FieldTable.h"
+#include "FontPatcher.h"
+#include "Notice.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-
-using namespace typhra;
 
 namespace {
 

@@ -3,14 +3,12 @@
 // notice as "said: <text>" and the outcome as "outcome: applied|refused".
 //
 //   typhra_op FOLDER [SIZE x 8]
-#include "fontpatcher.h"
-#include "notice.h"
+#include "FontPatcher.h"
+#include "Notice.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
-
-using namespace typhra;
 
 namespace {
 void say(const QString& text)

@@ -1,8 +1,8 @@
 // Typhra on a demo gpl.exe: the window after its start, and the message of
 // a successful Apply, saved as PNGs into OUTDIR.
 //   typhra_screenshots GAMEFOLDER OUTDIR
-#include "messagebox.h"
-#include "typhra.h"
+#include "MessageBox.h"
+#include "Typhra.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
     QString shot;
-    typhra::setMessageHandler([&](QWidget*, const typhra::MessageRecord& message) {
+    setMessageHandler([&](QWidget*, const MessageRecord& message) {
         if (shot.isEmpty())
             return;
         QMessageBox box(message.icon, message.title, message.text, QMessageBox::Ok);

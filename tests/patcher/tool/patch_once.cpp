@@ -1,7 +1,7 @@
 // Runs Typhra's start and Apply on one folder, with every field set to one
 // size, and prints what the user would be told. The in-place tests run it as
 // another user, where a write that needs the folder can fail.
-#include "fontpatcher.h"
+#include "FontPatcher.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -13,12 +13,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER SIZE\n", argv[0]);
         return 2;
     }
-    typhra::FontPatcher patcher(QString::fromLocal8Bit(argv[1]));
-    for (const typhra::Notice& notice : patcher.start())
+    FontPatcher patcher(QString::fromLocal8Bit(argv[1]));
+    for (const Notice& notice : patcher.start())
         std::printf("%s\n", notice.text.toUtf8().constData());
-    typhra::FieldTexts texts;
+    FieldTexts texts;
     texts.fill(QString::fromLocal8Bit(argv[2]));
-    const typhra::Notice notice = patcher.apply(texts);
+    const Notice notice = patcher.apply(texts);
     std::printf("%s\n", notice.text.toUtf8().constData());
-    return notice == typhra::notices::applied() ? 0 : 1;
+    return notice == notices::applied() ? 0 : 1;
 }

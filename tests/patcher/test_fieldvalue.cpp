@@ -1,10 +1,9 @@
 // The 7-byte field format: what a value shows and what a text writes.
-#include "fieldvalue.h"
-#include "synthetic_gpl.h"
+#include "FieldValue.h"
+#include "SyntheticGpl.h"
 
 #include <gtest/gtest.h>
 
-using namespace typhra;
 using synthetic::field;
 
 struct ShownCase {

@@ -1,6 +1,6 @@
-#include "notice.h"
+#include "Notice.h"
 
-namespace typhra::notices {
+namespace notices {
 
 namespace {
 const QString kMessage = QStringLiteral("Message");
@@ -38,4 +38,4 @@ Notice applied()
     return {NoticeIcon::None, QStringLiteral("Les modifications ont étés prises en compte "), kMessage};
 }
 
-} // namespace typhra::notices
+} // namespace notices

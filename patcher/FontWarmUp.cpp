@@ -1,4 +1,4 @@
-#include "fontwarmup.h"
+#include "FontWarmUp.h"
 
 #include <QFontDatabase>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 // Typhra's single window. It only fills and reads its controls; the work on
 // gpl.exe is done by FontPatcher.
-#include "fontpatcher.h"
+#include "FontPatcher.h"
 
 #include <QWidget>
 
@@ -24,7 +24,7 @@ public:
     void Appliquer_Click();
     void Get_FromGpl_To_Text();
 
-    const typhra::FontPatcher& patcher() const { return m_patcher; }
+    const FontPatcher& patcher() const { return m_patcher; }
 
     QLineEdit* GPL = nullptr;
     QGroupBox* Frame1 = nullptr;
@@ -49,13 +49,13 @@ public:
     QPushButton* Appliquer = nullptr;
     QLabel* Label3 = nullptr;
 
-    // The combo box of each field, indexed by typhra::Field.
-    QComboBox* sizeBox(typhra::Field field) const;
+    // The combo box of each field, indexed by Field.
+    QComboBox* sizeBox(Field field) const;
 
 private:
     void createControls();
     void connectControls();
-    void tell(const typhra::Notice& notice, QWidget* parent);
+    void tell(const Notice& notice, QWidget* parent);
 
-    typhra::FontPatcher m_patcher;
+    FontPatcher m_patcher;
 };

@@ -1,4 +1,4 @@
-#include "synthetic_gpl.h"
+#include "SyntheticGpl.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,9 +6,8 @@
 
 namespace synthetic {
 
-typhra::FieldValues distinctValues()
+FieldValues distinctValues()
 {
-    using namespace typhra;
     FieldValues values;
     values[Chat] = field("optx10b");
     values[Fps] = field("optx12b");
@@ -21,22 +20,22 @@ typhra::FieldValues distinctValues()
     return values;
 }
 
-typhra::FieldValues sameValue(const QByteArray& value)
+FieldValues sameValue(const QByteArray& value)
 {
-    typhra::FieldValues values;
+    FieldValues values;
     values.fill(value);
     return values;
 }
 
-QByteArray gplContent(typhra::GplRelease release, const typhra::FieldValues& values, quint32 seed)
+QByteArray gplContent(GplRelease release, const FieldValues& values, quint32 seed)
 {
     QByteArray content(kGplSize, Qt::Uninitialized);
     std::mt19937 random(seed);
     for (char& byte : content)
         byte = char(random() & 0xFF);
-    if (release != typhra::GplRelease::Unsupported) {
-        const typhra::FieldPositions positions = typhra::positionsOf(release);
-        for (int f = 0; f < typhra::kFieldCount; ++f)
+    if (release != GplRelease::Unsupported) {
+        const FieldPositions positions = positionsOf(release);
+        for (int f = 0; f < kFieldCount; ++f)
             content.replace(positions[f] - 1, values[f].size(), values[f]);
     }
     return content;

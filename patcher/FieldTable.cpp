@@ -1,6 +1,4 @@
-#include "fieldtable.h"
-
-namespace typhra {
+#include "FieldTable.h"
 
 const std::array<FieldEntry, kFieldCount>& FieldTable()
 {
@@ -35,5 +33,3 @@ FieldPositions positionsOf(GplRelease release)
     }
     return positions;
 }
-
-} // namespace typhra

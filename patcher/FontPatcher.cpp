@@ -1,10 +1,8 @@
-#include "fontpatcher.h"
+#include "FontPatcher.h"
 
-#include "fieldvalue.h"
+#include "FieldValue.h"
 
 #include <QDir>
-
-namespace typhra {
 
 FontPatcher::FontPatcher(QString folder)
     : m_folder(std::move(folder))
@@ -178,5 +176,3 @@ Notice FontPatcher::fileFailure(const FileResult& result, bool writing)
         text += QStringLiteral("\n(%1)").arg(result.systemText);
     return {NoticeIcon::Exclamation, text, QStringLiteral("Erreur")};
 }
-
-} // namespace typhra

@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic game executables: realistic size, seeded random bytes, and the
 // eight "optx" fields at the positions of a release.
-#include "fieldtable.h"
+#include "FieldTable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,11 +13,11 @@ inline constexpr qint64 kGplSize = 1'507'328;
 
 // A value per field, all sizes different so that a field written or shown in
 // the wrong place is caught.
-typhra::FieldValues distinctValues();
-typhra::FieldValues sameValue(const QByteArray& value);
+FieldValues distinctValues();
+FieldValues sameValue(const QByteArray& value);
 
 // The bytes of an executable; Unsupported puts no field anywhere.
-QByteArray gplContent(typhra::GplRelease release, const typhra::FieldValues& values = distinctValues(),
+QByteArray gplContent(GplRelease release, const FieldValues& values = distinctValues(),
                       quint32 seed = 4242);
 
 // Writes content into folder/name and returns the path.
@@ -28,8 +28,8 @@ QByteArray readFile(const QString& path);
 template <std::size_t N>
 QByteArray field(const char (&literal)[N])
 {
-    static_assert(N == typhra::kFieldLength + 1, "a field is 7 bytes");
-    return QByteArray(literal, typhra::kFieldLength);
+    static_assert(N == kFieldLength + 1, "a field is 7 bytes");
+    return QByteArray(literal, kFieldLength);
 }
 
 } // namespace synthetic

@@ -1,8 +1,6 @@
 #pragma once
 // The 7-byte font name of one field and the size text shown for it.
-#include "fieldtable.h"
-
-namespace typhra {
+#include "FieldTable.h"
 
 // True when the value begins with "optx", letter case included.
 bool hasFontName(const QByteArray& value);
@@ -16,5 +14,3 @@ enum class BuildError { None, Empty, TooLong, NotEightBit };
 // "optx", the text, "b", and a zero byte when the text has one character.
 // Anything that would not fill exactly the 7 bytes of the field is refused.
 BuildError buildFieldValue(const QString& text, QByteArray* value);
-
-} // namespace typhra

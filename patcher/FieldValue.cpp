@@ -1,6 +1,4 @@
-#include "fieldvalue.h"
-
-namespace typhra {
+#include "FieldValue.h"
 
 namespace {
 const QByteArray kFontName = QByteArrayLiteral("optx");
@@ -36,5 +34,3 @@ BuildError buildFieldValue(const QString& text, QByteArray* value)
     *value = built;
     return BuildError::None;
 }
-
-} // namespace typhra

@@ -1,7 +1,7 @@
 // gpl.exe is patched in place: the same file, owner and links afterwards, and
 // a write that fails part-way puts the original bytes back.
-#include "fontpatcher.h"
-#include "synthetic_gpl.h"
+#include "FontPatcher.h"
+#include "SyntheticGpl.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-using namespace typhra;
 
 namespace {
 

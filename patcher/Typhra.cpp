@@ -1,7 +1,7 @@
-#include "typhra.h"
+#include "Typhra.h"
 
-#include "messagebox.h"
-#include "twips.h"
+#include "MessageBox.h"
+#include "Twips.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -11,8 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-
-using namespace typhra;
 
 namespace {
 

@@ -1,11 +1,9 @@
-#include "commandline.h"
+#include "CommandLine.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
-
-namespace typhra {
 
 namespace {
 
@@ -106,5 +104,3 @@ CommandLine ReadCommandLine(int argc, char** argv, int* status)
     }
     return line;
 }
-
-} // namespace typhra

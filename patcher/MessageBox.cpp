@@ -1,6 +1,4 @@
-#include "messagebox.h"
-
-namespace typhra {
+#include "MessageBox.h"
 
 namespace {
 MessageHandler& handler()
@@ -26,5 +24,3 @@ MessageHandler setMessageHandler(MessageHandler replacement)
     handler() = std::move(replacement);
     return previous;
 }
-
-} // namespace typhra

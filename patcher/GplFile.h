@@ -1,8 +1,6 @@
 #pragma once
 // Raw access to the font fields of gpl.exe. No widgets here.
-#include "fieldtable.h"
-
-namespace typhra {
+#include "FieldTable.h"
 
 inline constexpr char kGplFileName[] = "gpl.exe";
 
@@ -57,5 +55,3 @@ FileResult readFields(const QString& path, const FieldPositions& positions, Fiel
 // if any of that fails, the original bytes of the range are written back.
 FileResult writeFields(const QString& path, const FieldPositions& positions, const FieldValues& values,
                        ByteWriter& writer = systemWriter());
-
-} // namespace typhra

@@ -5,8 +5,6 @@
 #include <QtGlobal>
 #include <array>
 
-namespace typhra {
-
 enum class GplRelease { Unsupported = 0, V1201 = 1, V1202 = 2 };
 
 // Declared in the order the fields are read and written.
@@ -30,5 +28,3 @@ const std::array<FieldEntry, kFieldCount>& FieldTable();
 QString fieldLabel(Field field);
 // Positions of a release; Unsupported gives all zeros.
 FieldPositions positionsOf(GplRelease release);
-
-} // namespace typhra

@@ -1,7 +1,7 @@
 // Recognising gpl.exe, reading its sizes and writing new ones, with no window.
-#include "fontpatcher.h"
-#include "fieldvalue.h"
-#include "synthetic_gpl.h"
+#include "FontPatcher.h"
+#include "FieldValue.h"
+#include "SyntheticGpl.h"
 
 #include <QFile>
 #include <functional>
@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace typhra;
 using synthetic::field;
 
 namespace {

@@ -1,6 +1,6 @@
-#include "gplfile.h"
+#include "GplFile.h"
 
-#include "fieldvalue.h"
+#include "FieldValue.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +11,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace typhra {
 
 bool findGplExe(const QString& folder)
 {
@@ -202,5 +200,3 @@ FileResult writeFields(const QString& path, const FieldPositions& positions, con
     result.restored = !written || writeSyncedAndVerified(writer, file.fd, first, original, &rewritten) == 0;
     return result;
 }
-
-} // namespace typhra

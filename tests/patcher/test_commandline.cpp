@@ -1,11 +1,10 @@
 // Typhra's command line: the game folder it works in, --help and --version.
-#include "commandline.h"
+#include "CommandLine.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace typhra;
 using Action = CommandLine::Action;
 
 TEST(TyphraCommandLine, DecidesTheFolderAndWhatTheProgramDoes)

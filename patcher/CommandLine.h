@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-namespace typhra {
-
 struct CommandLine {
     enum class Action { Run, Help, Version, Error };
     Action action = Action::Run;
@@ -23,5 +21,3 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& curren
 // argument on the console and sets status to the exit status. Otherwise
 // status is -1 and the result holds the folder to work in.
 CommandLine ReadCommandLine(int argc, char** argv, int* status);
-
-} // namespace typhra

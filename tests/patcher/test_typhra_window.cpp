@@ -1,9 +1,9 @@
 // The window: its look, its start messages and its two buttons, with the
 // message boxes answered by a recorder.
-#include "messagebox.h"
-#include "synthetic_gpl.h"
-#include "twips.h"
-#include "typhra.h"
+#include "MessageBox.h"
+#include "SyntheticGpl.h"
+#include "Twips.h"
+#include "Typhra.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,7 +14,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace typhra;
 using synthetic::field;
 
 namespace {

@@ -1,13 +1,11 @@
 #pragma once
 // Typhra's state and routines apart from its window: release recognition,
 // reading the sizes and writing new ones into gpl.exe.
-#include "fieldtable.h"
-#include "gplfile.h"
-#include "notice.h"
+#include "FieldTable.h"
+#include "GplFile.h"
+#include "Notice.h"
 
 #include <vector>
-
-namespace typhra {
 
 class FontPatcher {
 public:
@@ -54,5 +52,3 @@ private:
     FileResult m_lastRead;
     ByteWriter* m_writer = &systemWriter();
 };
-
-} // namespace typhra

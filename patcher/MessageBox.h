@@ -7,8 +7,6 @@
 
 class QWidget;
 
-namespace typhra {
-
 struct MessageRecord {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString text;
@@ -24,5 +22,3 @@ void showMessage(QWidget* parent, const MessageRecord& message);
 // Installs a handler in place of the message box; an empty one puts the box
 // back. Returns the handler it replaces.
 MessageHandler setMessageHandler(MessageHandler handler);
-
-} // namespace typhra

@@ -2,8 +2,6 @@
 // A message for the user, as the logic decides it; the window shows it.
 #include <QString>
 
-namespace typhra {
-
 enum class NoticeIcon { None, Exclamation };
 
 struct Notice {
@@ -22,5 +20,3 @@ Notice notInstalled();
 Notice noSizeChosen();
 Notice applied();
 } // namespace notices
-
-} // namespace typhra

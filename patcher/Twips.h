@@ -3,8 +3,6 @@
 #include <QRect>
 #include <QSize>
 
-namespace typhra {
-
 inline constexpr int kTwipsPerPixel = 15;
 
 constexpr int pixels(int twips) { return twips / kTwipsPerPixel; }
@@ -19,5 +17,3 @@ inline QSize twipsSize(int width, int height)
 {
     return {pixels(width), pixels(height)};
 }
-
-} // namespace typhra

@@ -60,6 +60,11 @@ QString InstallationMissingMessage(const QString& driverIni, bool workingCopy)
     return text;
 }
 
+void ShowInstallationMissing(const QString& driverIni, bool workingCopy)
+{
+    ShowMessage(InstallationMissingMessage(driverIni, workingCopy), 7800, 2900);
+}
+
 bool ClaimSingleInstance(InstanceLock& lock)
 {
     if (lock.tryLock())
@@ -120,8 +125,7 @@ bool Main()
         const bool missing = !searched && !FileSystem().FileExists(strDriverIni);
         SetInstallationMissing(missing);
         if (missing)
-            ShowMessage(InstallationMissingMessage(strDriverIni, FileSystem().FileExists(strWorkingRoster)), 7800,
-                        2900);
+            ShowInstallationMissing(strDriverIni, FileSystem().FileExists(strWorkingRoster));
         else
             MakeWorkingCopy(strDriverIni, strWorkingRoster);
         mainWindowOpener()();

@@ -19,6 +19,8 @@ int RunVelmora();
 // the path, asks for the installation to be chosen again on the
 // "GPL Directory" page, and says what the driver list shows until then.
 QString InstallationMissingMessage(const QString& driverIni, bool workingCopy);
+// Shows that message, as the start does.
+void ShowInstallationMissing(const QString& driverIni, bool workingCopy);
 
 // One Velmora per user: takes the lock, or says that Velmora is already
 // running and returns false, and the start ends there.

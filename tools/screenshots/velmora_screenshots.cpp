@@ -12,6 +12,8 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/frmURL.h"
 #include "finder/AddOnFinder.h"
+#include "finder/frmDownload.h"
+#include "platform/InstanceLock.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/Modal.h"
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -87,6 +90,11 @@ void takeShots(frmVLM& w)
     }
     w.tabVLM->setCurrentIndex(0);
     save(&w, QStringLiteral("addons-add"));
+    // A folder without a package: the page says what to choose.
+    const QString packages = w.dir[0]->Path();
+    w.dir[0]->setPath(QStringLiteral("C:\\carsets"));
+    save(&w, QStringLiteral("addons-empty"));
+    w.dir[0]->setPath(packages);
     w.removeMode().EnterRemoveMode();
     save(&w, QStringLiteral("addons-remove"));
 
@@ -122,6 +130,26 @@ void takeShots(frmVLM& w)
     ChooseFile(QStringLiteral("c:\\"), QStringLiteral("driver.ini"), QStringLiteral(" Please select the driver.ini file..."));
     nextShot = QStringLiteral("dialog-team");
     ChooseTeam();
+    nextShot = QStringLiteral("moved-game");
+    ShowInstallationMissing(QStringLiteral("C:\\games\\moved\\gpl\\driver.ini"), true);
+    {
+        // A second start while this one holds the lock.
+        QTemporaryDir runtime;
+        InstanceLock first(runtime.path());
+        InstanceLock second(runtime.path());
+        if (first.tryLock()) {
+            nextShot = QStringLiteral("already-running");
+            ClaimSingleInstance(second);
+        }
+    }
+    {
+        frmDownload download(QStringLiteral("lotus49_complete.zip"), QStringLiteral("C:\\packages"));
+        download.Load();
+        download.ShowProgress(qint64(3.1 * 1024 * 1024), qint64(7.4 * 1024 * 1024));
+        download.show();
+        save(&download, QStringLiteral("download-progress"));
+        download.Finish();
+    }
     nextShot = QStringLiteral("url-editor");
     ShowURLEditor();
     UnloadURLEditor();

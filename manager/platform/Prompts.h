@@ -2,7 +2,7 @@
 // The one seam between the program's logic and the user. Logic routines take
 // a Prompts& and say everything through it: messages, questions, the team
 // chooser, error reports and long steps. The program answers with its
-// windows (dialogs/WindowPrompts); tests answer with a scripted fake
+// windows (app/WindowPrompts); tests answer with a scripted fake
 // (tests/support/velmora/ScriptedPrompts.h), without any window.
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"

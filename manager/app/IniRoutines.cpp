@@ -26,8 +26,12 @@ void copyToWorkingCopy(const FileSystem& fs, const QString& source, const QStrin
     const QString text = Ansi::decode(fs.ReadAll(source));
     TextWriter out = fs.CreateTextFile(target);
     for (QString line : PrivateProfile::Lines(text)) {
-        if (line.startsWith(QLatin1Char('[')) && PrivateProfile::SectionName(line))
+        if (PrivateProfile::SectionName(line)) {
+            // An indented header too, or it would name another section than
+            // a header of the same name that starts its line.
+            line = line.mid(line.indexOf(QLatin1Char('[')));
             line.remove(QLatin1Char(' '));
+        }
         out.WriteLine(line);
     }
     out.Close();

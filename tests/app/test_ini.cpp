@@ -69,10 +69,9 @@ TEST_F(IniTest, WriteRosterValueIntoAMissingFileWritesNothingAndSaysSo)
 
 TEST_F(IniTest, WorkingCopyDropsHeaderBlanksOnly)
 {
-    game.writeFile(file, "[ driver 12 ]\r\nfirst_name = Jim \r\n [ not a header ]\r\n[Lotus]\r\n");
+    game.writeFile(file, "[ driver 12 ]\r\nfirst_name = Jim \r\n[Lotus]\r\n");
     MakeWorkingCopy(file, QStringLiteral("C:\\copy.zarv"));
-    EXPECT_EQ(game.readFile(QStringLiteral("C:\\copy.zarv")),
-              QByteArray("[driver12]\r\nfirst_name = Jim \r\n [ not a header ]\r\n[Lotus]\r\n"));
+    EXPECT_EQ(game.readFile(QStringLiteral("C:\\copy.zarv")), QByteArray("[driver12]\r\nfirst_name = Jim \r\n[Lotus]\r\n"));
 }
 
 // The copy cuts lines where a read does, so a header's blanks never reach the
@@ -84,6 +83,8 @@ TEST_F(IniTest, WorkingCopyEndsLinesWhereAReadDoes)
         {"lone CR after a header", "[ driver_1 ]\rfirst_name = Jo Siffert\r",
          "[driver_1]\r\nfirst_name = Jo Siffert\r\n"},
         {"\"[\" line without \"]\"", "[driver_1]\r\n[ a b = c d\r\n", "[driver_1]\r\n[ a b = c d\r\n"},
+        // A read takes both headers as one section; so must the copy's names.
+        {"indented header", "\f[driver 2]\r\na=1\r\n [driver 2]\r\nb=2\r\n", "[driver2]\r\na=1\r\n[driver2]\r\nb=2\r\n"},
     };
     for (const Case& c : cases) {
         game.writeFile(file, c.source);

@@ -43,8 +43,7 @@ QList<Entry> entriesOf(const QString& text)
         if (const auto name = PrivateProfile::SectionName(line)) {
             section = *name;
             copySection = *name;
-            if (line.startsWith(QLatin1Char('[')))
-                copySection.remove(QLatin1Char(' '));
+            copySection.remove(QLatin1Char(' '));
             entries.append({*section, QString(), copySection}); // the header itself, even without keys
             continue;
         }
@@ -102,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::writeFile(gplHost + QStringLiteral("/driver.ini"), bytes);
     const QString before = Ansi::decode(bytes);
 
-    // The working copy reads as driver.ini does, a header that starts the line
-    // losing its blanks (where two headers do not become one name that way).
+    // The working copy reads as driver.ini does, every header losing its
+    // blanks (where two headers do not become one name that way).
     MakeWorkingCopy(strDriverIni, strWorkingRoster);
     const QString working = Ansi::decode(fuzz::readFile(ownHost + QStringLiteral("/driver.zarv")));
     const QList<Entry> entries = entriesOf(before);

@@ -9,6 +9,8 @@ seeds="$2"
 shift 2
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
+# Qt seeds its hashes at random; a fixed seed keeps a run with -seed repeatable.
+export QT_HASH_SEED="${QT_HASH_SEED:-0}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 "$fuzzer" -max_len=4096 -print_final_stats=1 "$@" "$scratch" "$seeds"

@@ -61,24 +61,24 @@ void AddMode::ReadPackage()
         ClearPreview();
 
         const QString folder = PackageFolder();
-        const PackageSummary package = ReadPackageSummary(folder);
+        const PackageDescriptor package = PackageDescriptor::Read(folder);
         // The empty page says what to do.
         m_c.description->setPlaceholderText(
-            package.isPackage ? QString()
+            package.isPackage() ? QString()
                               : QStringLiteral("No add-on package in this folder. Choose a folder that holds one "
                                                "in the folder list on the left."));
-        if (!package.isPackage)
+        if (!package.isPackage())
             return;
-        const short team = TeamNumberFromFolder(package.team);
+        const short team = TeamNumberFromFolder(package.team());
         if (team >= 0 && team <= 6)
             ShowTeamBadge(team, m_c.badge, QString(), false);
         else
             m_c.badge->setPixmap(LoadResPicture(BannerBitmap));
-        if (!package.items.isEmpty()) {
-            m_c.items->addItems(package.items);
+        if (!package.items().isEmpty()) {
+            m_c.items->addItems(package.items());
             m_c.items->setCurrentIndex(0); // its Click previews the item
         }
-        m_drivers.ListTeamDrivers(package.team);
+        m_drivers.ListTeamDrivers(package.team());
     });
 }
 
@@ -91,23 +91,13 @@ void AddMode::ShowPackageItem(bool showDescription, bool rebuildModelList)
         if (rebuildModelList)
             m_c.models->clear();
 
-        const QString folder = PackageFolder();
-        QString description;
-        QString teamFolder;
-        const bool isPackage = FileSystem().FileExists(DescriptorPath(folder));
-        if (isPackage) {
-            const QString team =
-                ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), DescriptorPath(folder)).toLower();
-            // The team's real folder and prefix, so that "cooper" lists coventry.
-            teamFolder = TeamFolderFromName(team);
-            const QString item = m_c.items->currentText();
-            const QString itemFolder = folder + QLatin1Char('\\') + item + QLatin1Char('\\');
-            if (IsSafeName(item))
-                ShowPreviewPicture(itemFolder + AddOnFiles::ItemBitmap, itemFolder + AddOnFiles::ItemJpeg);
-            else
-                ShowPreviewPicture(QString(), QString());
-            description = PreviewDescriptionFile(folder, m_c.items->currentIndex() + 1);
-        }
+        const PackageDescriptor package = PackageDescriptor::Read(PackageFolder());
+        const PackageItemPreview item =
+            PreviewOfItem(package, m_c.items->currentText(), m_c.items->currentIndex() + 1);
+        if (package.isPackage())
+            ShowPreviewPicture(item.bitmap, item.jpeg);
+        const QString& description = item.description;
+        const QString& teamFolder = item.teamFolder;
         if (showDescription && !description.isEmpty())
             m_c.description->setPlainText(ReadDescriptionText(description));
         // A package for any team names no folder, and a game that is gone has

@@ -34,9 +34,9 @@ class Installation
 {
 public:
     Installation(const QString& teamFolder, const QString& source, const QString& itemName,
-                 const QString& standardFolder, const QString& packageFolder, QString& afterFailure)
+                 const QString& standardFolder, const QString& descriptionFile, QString& afterFailure)
         : m_folder(teamFolder), m_team(TeamFolderPath(teamFolder)), m_source(source), m_item(itemName),
-          m_standard(standardFolder), m_package(packageFolder), m_afterFailure(afterFailure)
+          m_standard(standardFolder), m_description(descriptionFile), m_afterFailure(afterFailure)
     {
     }
 
@@ -61,7 +61,7 @@ private:
     const QString m_source;
     const QString m_item;
     const QString m_standard;
-    const QString m_package;
+    const QString m_description; // the package's description of the item, or empty
     QString& m_afterFailure; // shown after the error report of a failure
 };
 
@@ -110,9 +110,8 @@ void Installation::transferPicturesAndDescription(const QString& bitmap, const Q
 {
     transfer(source(AddOnFiles::ItemBitmap), bitmap);
     transfer(source(AddOnFiles::ItemJpeg), jpeg);
-    const QString found = InstallDescriptionFile(m_package, m_folder, m_item);
-    if (!found.isEmpty()) {
-        transfer(found, description);
+    if (!m_description.isEmpty()) {
+        transfer(m_description, description);
     } else if (markerWhenNoDescription) {
         TextWriter out = m_fs.CreateTextFile(team(description));
         out.WriteLine(AddOnFiles::NoDescriptionLine);
@@ -187,9 +186,8 @@ QString Installation::completeCar()
     for (const QString& picture : {AddOnFiles::ItemBitmap, AddOnFiles::ItemJpeg})
         if (m_fs.FileExists(source(picture)))
             reads.append(source(picture));
-    const QString description = InstallDescriptionFile(m_package, m_folder, m_item);
-    if (!description.isEmpty())
-        reads.append(description);
+    if (!m_description.isEmpty())
+        reads.append(m_description);
     qint64 needed = 0;
     for (const QString& path : reads) {
         if (!m_fs.IsReadable(path))
@@ -340,7 +338,11 @@ InstallOutcome InstallAddOn(const InstallRequest& request, Prompts& prompts)
                 outcome = InstallOutcome::NoTeam;
                 return;
             }
-            Installation install(folder, request.sourceFolder, itemName, standardFolder, packageFolder, afterFailure);
+            // The descriptor is read once per installation.
+            const QString description =
+                (request.package ? *request.package : PackageDescriptor::Read(packageFolder))
+                    .installDescriptionFile(folder, itemName);
+            Installation install(folder, request.sourceFolder, itemName, standardFolder, description, afterFailure);
             const QString notice = request.isAccessory ? install.accessory() : install.completeCar();
             outcome = InstallOutcome::Installed;
             prompts.Message(notice);
@@ -360,21 +362,16 @@ InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& i
 {
     InstallOutcome outcome = InstallOutcome::Failed;
     const bool read = Trap(prompts, ReportStyle::HandlerError, [&] {
-        const QString descriptor = DescriptorPath(packageFolder);
+        const PackageDescriptor package = PackageDescriptor::Read(packageFolder);
         // Two items whose names differ only in case would share one folder and one record.
-        const QStringList items = ReadPackageSummary(packageFolder).items;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            for (qsizetype j = i + 1; j < items.size(); ++j)
-                if (items[i].compare(items[j], Qt::CaseInsensitive) == 0) {
-                    prompts.Message(AddOnMessages::CaseTwins(items[i], items[j]));
-                    outcome = InstallOutcome::Refused;
-                    return;
-                }
-        const QString team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
-        const bool isAccessory = ItemKind(descriptor, itemName) == ItemKindValue::Accessory;
-        const QString standard = PackageStandardFolder(packageFolder);
-        outcome = InstallAddOn({isAccessory, team, packageFolder + QLatin1Char('\\') + itemName, itemName, standard,
-                                packageFolder},
+        if (const auto twins = package.caseTwins()) {
+            prompts.Message(AddOnMessages::CaseTwins(twins->first, twins->second));
+            outcome = InstallOutcome::Refused;
+            return;
+        }
+        outcome = InstallAddOn({package.kind(itemName) == ItemKindValue::Accessory, package.team(),
+                                packageFolder + QLatin1Char('\\') + itemName, itemName, package.standardFolder(),
+                                packageFolder, &package},
                                prompts);
     });
     return read ? outcome : InstallOutcome::NotRead;

@@ -3,6 +3,7 @@
 // what it displaces. Everything it refuses, it refuses before any change.
 #include <QString>
 
+class PackageDescriptor;
 class Prompts;
 
 enum class InstallOutcome {
@@ -22,6 +23,8 @@ struct InstallRequest
     QString itemName;
     QString standardFolder; // the package's standard folder, or empty
     QString packageFolder;
+    // The package's descriptor as already read, or null: it is then read once here.
+    const PackageDescriptor* package = nullptr;
 };
 
 // Failures are reported with the critical-icon report.

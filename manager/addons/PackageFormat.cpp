@@ -18,14 +18,12 @@ BackupClock::Source& clockSource()
     return source;
 }
 
-constexpr int kReadBuffer = 250; // as every INI read of the program
-
 const QString kJustAdded = QStringLiteral("just added");
 
-// Reads a record through a value source that follows ReadIniValue's rules.
-template <class Read>
-RecordReading readRecord(Read&& read)
+// Reads a record from one snapshot of it, by ReadIniValue's rules.
+RecordReading readRecord(const IniFileSnapshot& ini)
 {
+    const auto read = [&](const QString& section, const QString& key) { return ini.ReadIniValue(section, key); };
     RecordReading r;
     r.standard = read(QStringLiteral("standardfile"), QStringLiteral("standard"));
     for (int k = 1;; ++k) {
@@ -105,12 +103,6 @@ bool IsTeamDataFile(const QString& fileName, const QString& teamFolder)
 QString ItemKey(const QString& itemName)
 {
     return itemName.toLower().remove(QLatin1Char(' '));
-}
-
-ItemKindValue ItemKind(const QString& descriptorPath, const QString& itemName)
-{
-    const QString kind = ReadIniValue(QStringLiteral("files"), ItemKey(itemName), descriptorPath).toLower();
-    return kind == QLatin1String("accessory") ? ItemKindValue::Accessory : ItemKindValue::CompleteCar;
 }
 
 bool IsSafeName(const QString& name)
@@ -286,9 +278,7 @@ QStringList RecordLines(const AccessoryRecord& record)
 
 RecordReading ReadAccessoryRecord(const QString& recordPath)
 {
-    return readRecord([&](const QString& section, const QString& key) {
-        return ReadIniValue(section, key, recordPath);
-    });
+    return readRecord(IniFileSnapshot(recordPath));
 }
 
 RecordReading ReadAccessoryRecordText(const QStringList& lines)
@@ -298,9 +288,7 @@ RecordReading ReadAccessoryRecordText(const QStringList& lines)
 
 RecordReading ReadAccessoryRecordText(const QString& text)
 {
-    return readRecord([&](const QString& section, const QString& key) {
-        return CleanIniValue(PrivateProfile::GetStringFromText(text, section, key, kNotFound, kReadBuffer));
-    });
+    return readRecord(IniFileSnapshot::FromText(text));
 }
 
 std::optional<QString> FirstUnfaithfulEntry(const AccessoryRecord& record)

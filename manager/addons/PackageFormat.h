@@ -51,9 +51,6 @@ bool IsTeamDataFile(const QString& fileName, const QString& teamFolder);
 QString ItemKey(const QString& itemName);
 
 enum class ItemKindValue { CompleteCar, Accessory };
-// Accessory when the descriptor's kind value lower-cases to "accessory";
-// anything else, a missing key included, is a complete car.
-ItemKindValue ItemKind(const QString& descriptorPath, const QString& itemName);
 
 // A name from outside (an item name, a team value, a file name listed in a
 // record or found in a package) that may become one component of a path:

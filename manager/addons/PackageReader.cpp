@@ -1,9 +1,9 @@
 #include "PackageReader.h"
 
-#include "PackageFormat.h"
-#include "app/IniRoutines.h"
 #include "app/clsIniFile.h"
 #include "platform/FileSystem.h"
+
+#include <QSet>
 
 namespace {
 const QString kFiles = QStringLiteral("files");
@@ -19,57 +19,100 @@ QString DescriptorPath(const QString& packageFolder)
     return packageFolder + QLatin1Char('\\') + AddOnFiles::Descriptor;
 }
 
-PackageSummary ReadPackageSummary(const QString& packageFolder)
+PackageDescriptor PackageDescriptor::Read(const QString& packageFolder)
 {
-    PackageSummary s;
+    PackageDescriptor p;
+    p.m_folder = packageFolder;
     const QString descriptor = DescriptorPath(packageFolder);
-    if (!FileSystem().FileExists(descriptor))
-        return s;
-    s.isPackage = true;
-    s.team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"), descriptor).toLower();
+    // Without a descriptor every value reads as missing ("Not Found!").
+    p.m_isPackage = FileSystem().FileExists(descriptor);
+    if (p.m_isPackage)
+        p.m_ini = IniFileSnapshot(descriptor);
+    p.m_team = p.m_ini.ReadIniValue(QStringLiteral("header"), QStringLiteral("team")).toLower();
     for (int n = 1;; ++n) {
-        const QString name = ReadIniValue(kFiles, itemKeyName(n), descriptor);
+        const QString name = p.value(itemKeyName(n));
         // A read that failed (reported already) gives empty text: it ends
         // the list too, rather than reading on for ever.
         if (name == kNotFound || name.isEmpty())
             break;
-        s.items.append(name);
+        p.m_items.append(name);
+        const QString lower = name.toLower();
+        if (!p.m_firstPosition.contains(lower)) // the first item of a name counts
+            p.m_firstPosition.insert(lower, n);
     }
-    return s;
+    return p;
 }
 
-QString PackageStandardFolder(const QString& packageFolder)
+QString PackageDescriptor::value(const QString& key) const
 {
-    const QString descriptor = DescriptorPath(packageFolder);
-    const QString first = ReadIniValue(kFiles, QStringLiteral("file1desc"), descriptor).toLower();
-    if (ReadIniValue(kFiles, ItemKey(first), descriptor).toLower() == QLatin1String("car"))
-        return packageFolder + QLatin1Char('\\') + first;
+    return m_ini.ReadIniValue(kFiles, key);
+}
+
+ItemKindValue PackageDescriptor::kind(const QString& itemName) const
+{
+    return value(ItemKey(itemName)).toLower() == QLatin1String("accessory") ? ItemKindValue::Accessory
+                                                                            : ItemKindValue::CompleteCar;
+}
+
+QString PackageDescriptor::standardFolder() const
+{
+    const QString first = value(QStringLiteral("file1desc")).toLower();
+    if (value(ItemKey(first)).toLower() == QLatin1String("car"))
+        return m_folder + QLatin1Char('\\') + first;
     return QString();
 }
 
-QString InstallDescriptionFile(const QString& packageFolder, const QString& teamFolder, const QString& itemName)
+QString PackageDescriptor::installDescriptionFile(const QString& teamFolder, const QString& itemName) const
 {
-    const FileSystem fs;
-    const QString descriptor = DescriptorPath(packageFolder);
-    if (!fs.FileExists(descriptor))
+    if (!m_isPackage)
         return QString();
-    const QString wanted = itemName.toLower();
-    for (int n = 1;; ++n) {
-        const QString name = ReadIniValue(kFiles, itemKeyName(n), descriptor).toLower();
-        if (name == QLatin1String("not found!") || name.isEmpty())
-            return QString();
-        if (name == wanted) {
-            const QString file = packageFolder + QStringLiteral("\\zarv") + teamFolder + QString::number(n)
-                + QStringLiteral(".zarv");
-            return fs.FileExists(file) ? file : QString();
-        }
-    }
+    const auto at = m_firstPosition.constFind(itemName.toLower());
+    if (at == m_firstPosition.cend())
+        return QString();
+    const QString file =
+        m_folder + QStringLiteral("\\zarv") + teamFolder + QString::number(*at) + QStringLiteral(".zarv");
+    return FileSystem().FileExists(file) ? file : QString();
 }
 
-QString PreviewDescriptionFile(const QString& packageFolder, int position)
+QString PackageDescriptor::previewDescriptionFile(int position) const
 {
-    const QString base = ReadIniValue(kFiles, QString::number(position), DescriptorPath(packageFolder));
+    const QString base = value(QString::number(position));
     if (!IsSafeName(base + QStringLiteral(".zarv")))
         return QString();
-    return packageFolder + QLatin1Char('\\') + base + QStringLiteral(".zarv");
+    return m_folder + QLatin1Char('\\') + base + QStringLiteral(".zarv");
+}
+
+std::optional<std::pair<QString, QString>> PackageDescriptor::caseTwins() const
+{
+    // The first item that has a twin, with its next twin; case-folded names
+    // compare as a case-insensitive comparison does.
+    QStringList folded;
+    QHash<QString, int> count;
+    for (const QString& item : m_items) {
+        folded.append(item.toCaseFolded());
+        ++count[folded.back()];
+    }
+    for (qsizetype i = 0; i < folded.size(); ++i) {
+        if (count.value(folded[i]) < 2)
+            continue;
+        for (qsizetype j = i + 1; j < folded.size(); ++j)
+            if (folded[j] == folded[i])
+                return std::make_pair(m_items[i], m_items[j]);
+    }
+    return std::nullopt;
+}
+
+PackageItemPreview PreviewOfItem(const PackageDescriptor& package, const QString& itemName, int position)
+{
+    PackageItemPreview p;
+    if (!package.isPackage())
+        return p;
+    p.teamFolder = TeamFolderFromName(package.team());
+    if (IsSafeName(itemName)) {
+        const QString itemFolder = package.folder() + QLatin1Char('\\') + itemName + QLatin1Char('\\');
+        p.bitmap = itemFolder + AddOnFiles::ItemBitmap;
+        p.jpeg = itemFolder + AddOnFiles::ItemJpeg;
+    }
+    p.description = package.previewDescriptionFile(position);
+    return p;
 }

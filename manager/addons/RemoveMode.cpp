@@ -113,8 +113,7 @@ void RemoveMode::EnterRemoveMode()
     Trap(ReportStyle::HandlerError, [&] {
         m_c.description->clear();
         m_addMode.ClearPreview();
-        const QString team = ReadIniValue(QStringLiteral("header"), QStringLiteral("team"),
-                                          DescriptorPath(m_addMode.PackageFolder()));
+        const QString team = PackageDescriptor::Read(m_addMode.PackageFolder()).team();
         const int position = std::max<int>(0, TeamListIndexFromFolder(team));
         if (m_c.teams->currentIndex() != position)
             m_c.teams->setCurrentIndex(position); // its Click lists the add-ons

@@ -77,15 +77,23 @@ QString ReadIniValue(const QString& section, const QString& key, const QString& 
 
 IniFileSnapshot::IniFileSnapshot(const QString& file)
 {
-    m_failed = !Trap(ReportStyle::Information, [&] { m_text = PrivateProfile::ReadText(FileSystem(), file); });
+    QString text;
+    m_failed = !Trap(ReportStyle::Information, [&] { text = PrivateProfile::ReadText(FileSystem(), file); });
+    m_document = PrivateProfile::Document(std::move(text));
+}
+
+IniFileSnapshot IniFileSnapshot::FromText(const QString& text)
+{
+    IniFileSnapshot snapshot;
+    snapshot.m_document = PrivateProfile::Document(text);
+    return snapshot;
 }
 
 QString IniFileSnapshot::ReadIniValue(const QString& section, const QString& key) const
 {
     if (m_failed)
         return QString();
-    return CleanIniValue(
-        PrivateProfile::GetStringFromText(m_text, section, key, kNotFound, kAnnouncedBuffer));
+    return CleanIniValue(m_document.GetString(section, key, kNotFound, kAnnouncedBuffer));
 }
 
 void WriteRosterValue(const QString& section, const QString& key, const QString& value, const QString& file)

@@ -1,6 +1,8 @@
 #pragma once
 // Every INI read of the program, the roster writes, and the roster's
 // working-copy cycle (driver.ini -> driver.zarv -> driver.ini).
+#include "platform/PrivateProfile.h"
+
 #include <QString>
 
 // The value cleaned: an end-of-line comment, trailing blanks, tabs and "*" go.
@@ -45,16 +47,22 @@ void SetInstallationMissing(bool missing);
 // The clean-up of ReadIniValue on its own, for a value already read.
 QString CleanIniValue(const QString& value);
 
-// Many values of one INI file from a single read, each as ReadIniValue gives
-// it: for loops over the whole roster, which would otherwise read the file once
-// per value. A failed read is reported once and then gives empty values.
+// Many values of one INI file (the roster, a package descriptor, an install
+// record) from a single read, each as ReadIniValue gives it, looked up in
+// memory: a loop over every value costs one pass over the file, not one
+// read per value. A failed read is reported once and then gives empty values.
 class IniFileSnapshot
 {
 public:
+    IniFileSnapshot() = default; // nothing is found in it
     explicit IniFileSnapshot(const QString& file);
+    // The same reads of text already in memory.
+    static IniFileSnapshot FromText(const QString& text);
     QString ReadIniValue(const QString& section, const QString& key) const;
+    // Whether the read failed (and was reported).
+    bool Failed() const { return m_failed; }
 
 private:
-    QString m_text; // empty for a missing file, in which nothing is found
+    PrivateProfile::Document m_document; // empty for a missing file, in which nothing is found
     bool m_failed = false;
 };

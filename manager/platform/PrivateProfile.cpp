@@ -131,6 +131,26 @@ Found find(const QString& text, const QList<Line>& lines, const QString& section
     return f;
 }
 
+// A name as lookups compare it: trimmed and case-folded, as sameName compares.
+QString lookupName(QStringView name)
+{
+    return trimmed(name).toString().toCaseFolded();
+}
+
+// The value a read gives for a key line.
+QString readValue(QStringView line, const QString& deflt, int bufferSize, bool found)
+{
+    QString value = deflt;
+    if (found) {
+        value = valueOf(line);
+        if (value.size() >= 2 && value.front() == value.back()
+            && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2);
+    }
+    const int room = std::max(0, bufferSize - 1);
+    return value.left(room);
+}
+
 QString lineEndingOf(const QString& text, const QList<Line>& lines)
 {
     for (const Line& l : lines)
@@ -144,18 +164,53 @@ QString lineEndingOf(const QString& text, const QList<Line>& lines)
 QString PrivateProfile::GetStringFromText(const QString& text, const QString& section, const QString& key,
                                           const QString& deflt, int bufferSize)
 {
-    QString value = deflt;
     const QList<Line> lines = splitLines(text);
     const Found f = find(text, lines, section, key);
-    if (f.keyLine) {
-        const Line& l = lines[*f.keyLine];
-        value = valueOf(QStringView(text).mid(l.start, l.end - l.start));
-        if (value.size() >= 2 && value.front() == value.back()
-            && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
-            value = value.mid(1, value.size() - 2);
+    if (!f.keyLine)
+        return readValue({}, deflt, bufferSize, false);
+    const Line& l = lines[*f.keyLine];
+    return readValue(QStringView(text).mid(l.start, l.end - l.start), deflt, bufferSize, true);
+}
+
+PrivateProfile::Document::Document(QString text) : m_text(std::move(text))
+{
+    // One pass: a section seen before under the same name is passed over, as
+    // the first matching section wins; within a section the first key wins.
+    qsizetype current = -1;
+    for (const Line& l : splitLines(m_text)) {
+        const QStringView line = QStringView(m_text).mid(l.start, l.end - l.start);
+        if (const auto name = headerName(line)) {
+            const QString folded = lookupName(*name);
+            current = -1;
+            if (!m_sectionAt.contains(folded)) {
+                current = m_sections.size();
+                m_sectionAt.insert(folded, current);
+                m_sections.append(QHash<QString, Span>());
+            }
+            continue;
+        }
+        if (current < 0)
+            continue;
+        if (const auto k = keyName(line)) {
+            const QString folded = lookupName(*k);
+            QHash<QString, Span>& keys = m_sections[current];
+            if (!keys.contains(folded))
+                keys.insert(folded, Span{l.start, l.end});
+        }
     }
-    const int room = std::max(0, bufferSize - 1);
-    return value.left(room);
+}
+
+QString PrivateProfile::Document::GetString(const QString& section, const QString& key, const QString& deflt,
+                                            int bufferSize) const
+{
+    const auto s = m_sectionAt.constFind(lookupName(section));
+    if (s == m_sectionAt.cend())
+        return readValue({}, deflt, bufferSize, false);
+    const QHash<QString, Span>& keys = m_sections[*s];
+    const auto k = keys.constFind(lookupName(key));
+    if (k == keys.cend())
+        return readValue({}, deflt, bufferSize, false);
+    return readValue(QStringView(m_text).mid(k->start, k->end - k->start), deflt, bufferSize, true);
 }
 
 QString PrivateProfile::WriteStringToText(const QString& text, const QString& section, const QString& key,

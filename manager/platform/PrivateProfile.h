@@ -2,6 +2,8 @@
 // Our own private-profile (INI) read and write, with the Windows rules: names
 // match ignoring letter case and surrounding blanks, the first match wins, and
 // a write changes only the line of its key.
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -30,6 +32,29 @@ QString GetStringFromText(const QString& text, const QString& section, const QSt
                           const QString& deflt, int bufferSize);
 QString WriteStringToText(const QString& text, const QString& section, const QString& key,
                           const QString& value);
+
+// A text read once and indexed, so that many reads from it cost one pass over
+// the text in all: each GetString gives what GetStringFromText gives on the
+// same text, with the same matching rules.
+class Document
+{
+public:
+    Document() = default;
+    explicit Document(QString text);
+    QString GetString(const QString& section, const QString& key, const QString& deflt, int bufferSize) const;
+
+private:
+    struct Span
+    {
+        qsizetype start;
+        qsizetype end;
+    };
+    QString m_text;
+    // Per section name (trimmed, case-folded), the first section of that name;
+    // in it, per key name, its first line.
+    QHash<QString, qsizetype> m_sectionAt;
+    QList<QHash<QString, Span>> m_sections;
+};
 
 // The lines of a text without their line ends, split as a read splits them.
 QStringList Lines(const QString& text);

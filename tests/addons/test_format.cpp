@@ -24,8 +24,7 @@ TEST(ItemKey, LowerCaseWithoutSpaces)
 
 TEST_F(AddOnTest, ItemKindReadsTheKindKeyAndDefaultsToCar)
 {
-    const QString descriptor = QStringLiteral("D:\\pkg\\zarvcar.zarv");
-    game.writeFile(descriptor, "[header]\r\nteam=lotus\r\n[files]\r\nwheelpack=Accessory\r\ncompletelotus=car\r\n"
+    game.writeFile(QStringLiteral("D:\\pkg\\zarvcar.zarv"), "[header]\r\nteam=lotus\r\n[files]\r\nwheelpack=Accessory\r\ncompletelotus=car\r\n"
                                "decals=accessories\r\n");
     const struct { const char* item; ItemKindValue kind; } cases[] = {
         {"Wheel Pack", ItemKindValue::Accessory},
@@ -35,8 +34,9 @@ TEST_F(AddOnTest, ItemKindReadsTheKindKeyAndDefaultsToCar)
         {"Decals", ItemKindValue::CompleteCar},   // anything but "accessory"
         {"Mirrors", ItemKindValue::CompleteCar},  // no kind key
     };
+    const PackageDescriptor package = PackageDescriptor::Read(QStringLiteral("D:\\pkg"));
     for (const auto& c : cases)
-        EXPECT_EQ(ItemKind(descriptor, QString::fromLatin1(c.item)), c.kind) << c.item;
+        EXPECT_EQ(package.kind(QString::fromLatin1(c.item)), c.kind) << c.item;
 }
 
 TEST(IsSafeName, RefusesNamesThatLeaveTheirFolder)
@@ -117,17 +117,54 @@ TEST(AccessoryRecord, NamesTheRecordCannotHoldAreFound)
 TEST_F(AddOnTest, PackageSummaryAndStandardFolder)
 {
     const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
-    const PackageSummary s = ReadPackageSummary(lotus);
-    EXPECT_TRUE(s.isPackage);
-    EXPECT_EQ(s.team, QStringLiteral("lotus"));
-    EXPECT_EQ(s.items, (QStringList{"Complete Lotus", "Wheel Pack", "Mirrors"}));
-    EXPECT_EQ(PackageStandardFolder(lotus), lotus + QStringLiteral("\\complete lotus"));
-    EXPECT_EQ(InstallDescriptionFile(lotus, QStringLiteral("lotus"), QStringLiteral("WHEEL PACK")),
+    const PackageDescriptor s = PackageDescriptor::Read(lotus);
+    EXPECT_TRUE(s.isPackage());
+    EXPECT_EQ(s.team(), QStringLiteral("lotus"));
+    EXPECT_EQ(s.items(), (QStringList{"Complete Lotus", "Wheel Pack", "Mirrors"}));
+    EXPECT_EQ(s.standardFolder(), lotus + QStringLiteral("\\complete lotus"));
+    EXPECT_EQ(s.installDescriptionFile(QStringLiteral("lotus"), QStringLiteral("WHEEL PACK")),
               lotus + QStringLiteral("\\zarvlotus2.zarv"));
-    EXPECT_EQ(InstallDescriptionFile(lotus, QStringLiteral("lotus"), QStringLiteral("Mirrors")), QString());
+    EXPECT_EQ(s.installDescriptionFile(QStringLiteral("lotus"), QStringLiteral("Mirrors")), QString());
+    EXPECT_FALSE(s.caseTwins());
 
     // A complete car as item 2 makes no standard folder.
-    EXPECT_EQ(PackageStandardFolder(package(QStringLiteral("brabham"), CarSecondPackage())), QString());
+    EXPECT_EQ(PackageDescriptor::Read(package(QStringLiteral("brabham"), CarSecondPackage())).standardFolder(),
+              QString());
 
-    EXPECT_FALSE(ReadPackageSummary(QStringLiteral("D:\\packages")).isPackage);
+    const PackageDescriptor none = PackageDescriptor::Read(QStringLiteral("D:\\packages"));
+    EXPECT_FALSE(none.isPackage());
+    EXPECT_EQ(none.team(), QStringLiteral("not found!")); // as a read of the missing file gives
+    EXPECT_TRUE(none.items().isEmpty());
+}
+
+// The values preview and installation look up in one reading of the
+// descriptor, with the read rules: first section and key of a name win,
+// names match in any case, the first item of a name gives its description.
+TEST_F(AddOnTest, DescriptorLookupsFollowTheReadRules)
+{
+    game.writeFile(QStringLiteral("D:\\pkg\\zarvcar.zarv"),
+                   "[ HEADER ]\r\nTeam = Cooper ; the works team\r\n[header]\r\nteam=lotus\r\n"
+                   "[files]\r\nfile1desc=Wheels\r\nFILE2DESC = Decals\r\nfile3desc=WHEELS\r\n"
+                   "file4desc=Last\r\nwheels=Accessory\r\nWheels=car\r\n1=zarvwheels\r\n2=..\\up\r\n"
+                   "4=zarvlast\r\n[files]\r\nfile5desc=Hidden\r\n");
+    game.writeFile(QStringLiteral("D:\\pkg\\zarvcoventry1.zarv"), "first wheels");
+    game.writeFile(QStringLiteral("D:\\pkg\\zarvcoventry3.zarv"), "second wheels");
+    const PackageDescriptor p = PackageDescriptor::Read(QStringLiteral("D:\\pkg"));
+    EXPECT_EQ(p.team(), QStringLiteral("cooper"));
+    EXPECT_EQ(p.items(), (QStringList{"Wheels", "Decals", "WHEELS", "Last"}));
+    EXPECT_EQ(p.kind(QStringLiteral("wheels")), ItemKindValue::Accessory);
+    EXPECT_EQ(p.standardFolder(), QString()); // item 1's kind is "Accessory"
+    EXPECT_EQ(p.installDescriptionFile(QStringLiteral("coventry"), QStringLiteral("WHEELS")),
+              QStringLiteral("D:\\pkg\\zarvcoventry1.zarv"));
+    const auto twins = p.caseTwins();
+    ASSERT_TRUE(twins);
+    EXPECT_EQ(*twins, std::make_pair(QStringLiteral("Wheels"), QStringLiteral("WHEELS")));
+
+    const PackageItemPreview first = PreviewOfItem(p, QStringLiteral("Wheels"), 1);
+    EXPECT_EQ(first.teamFolder, QStringLiteral("coventry"));
+    EXPECT_EQ(first.description, QStringLiteral("D:\\pkg\\zarvwheels.zarv"));
+    EXPECT_EQ(first.bitmap, QStringLiteral("D:\\pkg\\Wheels\\zarv.bmp"));
+    EXPECT_EQ(PreviewOfItem(p, QStringLiteral("Decals"), 2).description, QString()); // leaves the folder
+    EXPECT_EQ(PreviewOfItem(p, QStringLiteral("Last"), 4).description, QStringLiteral("D:\\pkg\\zarvlast.zarv"));
+    EXPECT_EQ(PreviewOfItem(p, QStringLiteral("..\\x"), 4).bitmap, QString());
 }

@@ -42,17 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::writeFile(packageHost + QStringLiteral("/zarvcar.zarv"), QByteArray(reinterpret_cast<const char*>(data), size));
 
-    const PackageSummary summary = ReadPackageSummary(kPackage);
-    fuzz::check(summary.isPackage, "a package with a descriptor is a package");
-    PackageStandardFolder(kPackage);
-    const QString team = TeamFolderFromName(summary.team);
-    for (qsizetype i = 0; i < summary.items.size() + 1; ++i) {
-        const QString preview = PreviewDescriptionFile(kPackage, int(i + 1));
+    const PackageDescriptor summary = PackageDescriptor::Read(kPackage);
+    fuzz::check(summary.isPackage(), "a package with a descriptor is a package");
+    summary.standardFolder();
+    summary.caseTwins();
+    const QString team = TeamFolderFromName(summary.team());
+    for (qsizetype i = 0; i < summary.items().size() + 1; ++i) {
+        const QString preview = summary.previewDescriptionFile(int(i + 1));
         fuzz::check(preview.isEmpty() || insidePackage(preview), "a preview description lies in the package",
                     preview);
-        if (i < summary.items.size()) {
-            const QString install = InstallDescriptionFile(kPackage, team.isEmpty() ? QStringLiteral("lotus") : team,
-                                                           summary.items[i]);
+        if (i < summary.items().size()) {
+            const QString install = summary.installDescriptionFile(team.isEmpty() ? QStringLiteral("lotus") : team,
+                                                                   summary.items()[i]);
             fuzz::check(install.isEmpty() || insidePackage(install), "an install description lies in the package",
                         install);
         }

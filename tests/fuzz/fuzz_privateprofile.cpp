@@ -78,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Any read, even of names no caller writes, stays within its buffer.
     const QString read = PrivateProfile::GetStringFromText(text, rawSection, rawKey, QStringLiteral("?"), 64);
     fuzz::check(read.size() <= 63, "a read is cut to the buffer less one");
+    // The indexed reading of the text finds what the plain read finds.
+    const PrivateProfile::Document document(text);
+    fuzz::check(document.GetString(rawSection, rawKey, QStringLiteral("?"), 64) == read,
+                "an indexed read gives the plain read", QStringLiteral("[%1] %2").arg(rawSection, rawKey));
 
     const QString section = usable(rawSection, "[]");
     const QString key = usable(rawKey, "[]=");
@@ -88,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString back = PrivateProfile::GetStringFromText(out, section, key, QStringLiteral("\x01missing"), 1024);
     fuzz::check(back == expectedRead(value), "a written value reads back",
                 QStringLiteral("wrote [%1] %2=%3, read %4").arg(section, key, value, back));
+    fuzz::check(PrivateProfile::Document(out).GetString(section, key, QStringLiteral("\x01missing"), 1024) == back,
+                "an indexed read of the written text gives the plain read");
 
     // The write changed one line, or added the key (and its section).
     const QStringList a = linesOf(text);

@@ -34,11 +34,17 @@ TEST(PrivateProfile, ReadsWithTheWindowsRules)
         {"driver_2", "first_name", "<default>"},
         {"files", "missing", "<default>"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PrivateProfile::GetStringFromText(kText, QString::fromLatin1(c.section),
-                                                    QString::fromLatin1(c.key), QStringLiteral("<default>"), 250),
+    const PrivateProfile::Document document(kText);
+    for (const Case& c : cases) {
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(PrivateProfile::GetStringFromText(kText, section, key, QStringLiteral("<default>"), 250),
                   QString::fromLatin1(c.expected))
             << c.section << "/" << c.key;
+        // The indexed reading of the same text follows the same rules.
+        EXPECT_EQ(document.GetString(section, key, QStringLiteral("<default>"), 250), QString::fromLatin1(c.expected))
+            << "indexed: " << c.section << "/" << c.key;
+    }
 }
 
 // Lines Windows reads in its own way; each row is one rule.
@@ -62,12 +68,20 @@ TEST(PrivateProfile, ReadsUnusualLinesAsWindowsDoes)
         {"vertical tab and form feed trimmed", QStringLiteral("[s]\n\va\f=\v1\f\n"), "s", "a", "1"},
         {"0x1A trimmed", QStringLiteral("[s]\na=1") + QChar(0x1a) + QStringLiteral("\n") + QChar(0x1a), "s", "a", "1"},
         {"0x1A around a section name", QStringLiteral("[") + QChar(0x1a) + QStringLiteral("s]\na=1\n"), "s", "a", "1"},
+        {"a later section of the same name is passed over", QStringLiteral("[s]\na=1\n[S]\nb=2\n"), "s", "b", "<default>"},
+        {"the first key of a name wins", QStringLiteral("[s]\nA=1\na=2\n"), "s", "a", "1"},
+        {"non-ASCII names match in any case", QStringLiteral("[\u00c9quipe]\n\u00c9T\u00c9=1\n"), "\xe9QUIPE", "\xe9t\xe9", "1"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PrivateProfile::GetStringFromText(c.text, QString::fromLatin1(c.section), QString::fromLatin1(c.key),
-                                                    QStringLiteral("<default>"), 250),
+    for (const Case& c : cases) {
+        const QString section = QString::fromLatin1(c.section);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(PrivateProfile::GetStringFromText(c.text, section, key, QStringLiteral("<default>"), 250),
                   QString::fromLatin1(c.expected))
             << c.what;
+        EXPECT_EQ(PrivateProfile::Document(c.text).GetString(section, key, QStringLiteral("<default>"), 250),
+                  QString::fromLatin1(c.expected))
+            << "indexed: " << c.what;
+    }
 }
 
 TEST(PrivateProfile, WritesIntoUnusualLinesAsWindowsDoes)

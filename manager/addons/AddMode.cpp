@@ -1,6 +1,7 @@
 #include "AddMode.h"
 
 #include "AddOnPreview.h"
+#include "AddOnProgress.h"
 #include "Installer.h"
 #include "PackageFormat.h"
 #include "PackageReader.h"
@@ -115,6 +116,9 @@ void AddMode::ShowChosenItem()
 
 void AddMode::AddSelectedItem()
 {
+    if (AddOnWork::Running())
+        return; // one operation at a time
+    const AddOnWork work(m_c.items->window(), QStringLiteral("Installing ") + m_c.items->currentText());
     const BusyPointer::Scope busy;
     if (InstallPackageItem(PackageFolder(), m_c.items->currentText(), m_prompts) != InstallOutcome::NotRead)
         ReadPackage();

@@ -6,9 +6,13 @@
 #include "Remover.h"
 #include "platform/Ansi.h"
 #include "app/IniRoutines.h"
+#include "WorkProgress.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderBatch.h"
 #include "platform/Prompts.h"
 #include "resources/StringTable.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <optional>
@@ -69,8 +73,9 @@ QStringList Installation::sourceFiles() const
 {
     // Listed before anything changes: a missing item folder fails here.
     const QStringList files = m_fs.GetFiles(m_source);
-    QStringList seen;
-    for (const QString& f : files) {
+    QHash<QString, qsizetype> seen; // lower-cased name -> its position
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString& f = files[i];
         if (!IsValidText(f))
             throw Refusal{AddOnMessages::InvalidText(f)};
         if (!IsSafeName(f))
@@ -79,10 +84,10 @@ QStringList Installation::sourceFiles() const
             throw Refusal{AddOnMessages::ReservedName(f)};
         // Two names that are one file on the game's file system.
         const QString lower = f.toLower();
-        const qsizetype at = seen.indexOf(lower);
-        if (at >= 0)
-            throw Refusal{AddOnMessages::CaseTwins(files[at], f)};
-        seen.append(lower);
+        const auto at = seen.constFind(lower);
+        if (at != seen.cend())
+            throw Refusal{AddOnMessages::CaseTwins(files[*at], f)};
+        seen.insert(lower, i);
     }
     return files;
 }
@@ -180,19 +185,22 @@ QString Installation::completeCar()
         created.append(likelyBackup + f);
     checkLengths(created);
 
-    QStringList reads;
-    for (const QString& f : toCopy)
-        reads.append(source(f));
+    // The item folder is resolved once for all of its files.
+    FolderBatch from(m_fs, m_source);
+    QStringList reads = toCopy;
     for (const QString& picture : {AddOnFiles::ItemBitmap, AddOnFiles::ItemJpeg})
-        if (m_fs.FileExists(source(picture)))
-            reads.append(source(picture));
-    if (!m_description.isEmpty())
-        reads.append(m_description);
+        if (from.FileExists(picture))
+            reads.append(picture);
     qint64 needed = 0;
-    for (const QString& path : reads) {
-        if (!m_fs.IsReadable(path))
-            throw Refusal{AddOnMessages::UnreadableFile(path)};
-        needed += m_fs.FileLen(path);
+    for (const QString& name : reads) {
+        if (!from.IsReadable(name))
+            throw Refusal{AddOnMessages::UnreadableFile(source(name))};
+        needed += from.FileLen(name);
+    }
+    if (!m_description.isEmpty()) {
+        if (!m_fs.IsReadable(m_description))
+            throw Refusal{AddOnMessages::UnreadableFile(m_description)};
+        needed += m_fs.FileLen(m_description);
     }
     if (needed > m_fs.FreeBytes(m_team))
         throw Refusal{AddOnMessages::NoRoom(m_team)};
@@ -213,8 +221,11 @@ QString Installation::completeCar()
             origin.Close();
         }
         transferPicturesAndDescription(AddOnFiles::CarBitmap, AddOnFiles::CarJpeg, AddOnFiles::CarMarker, true);
+        // The old car is kept whole by now; the new one is synced once, at its end.
+        FolderBatch into(m_fs, m_team);
         for (const QString& f : toCopy)
-            m_fs.CopyFile(source(f), m_team + QLatin1Char('\\'), true);
+            WorkProgress::advance(1, into.CopyIn(from, f));
+        into.Sync();
     } catch (const VbError&) {
         if (!putOldCarBack(backup, carFiles, moved))
             m_afterFailure = AddOnMessages::OldCarNotPutBack(backup);
@@ -236,6 +247,8 @@ QString Installation::accessory()
         if (!AddOnFiles::IsItemPicture(f))
             listed.append(f);
     const QStringList teamFiles = m_fs.GetFiles(m_team);
+    // The team folder is resolved and listed once for all of the item's files.
+    std::optional<FolderBatch> into(std::in_place, m_fs, m_team);
 
     // Installed before under this name: that installation is undone first,
     // exactly as "Remove Files" would, once it is sure to complete.
@@ -256,7 +269,7 @@ QString Installation::accessory()
     AccessoryRecord record;
     record.sequence = nextSequence(teamFiles);
     for (const QString& f : listed)
-        record.entries.append({f, m_fs.FileExists(team(f))});
+        record.entries.append({f, into->FileExists(f)});
     const QString likelyBackup = BackupParent(BackupPurpose::Accessory) + m_folder + DateStamp(BackupClock::now())
         + kCounterRoom + QLatin1Char('\\');
     AccessoryRecord probe = record;
@@ -269,15 +282,17 @@ QString Installation::accessory()
         created << team(f) << likelyBackup + f;
     checkLengths(created);
     for (const RecordEntry& e : record.entries)
-        if (m_fs.FileExists(team(e.fileName)) && m_fs.IsReadOnly(team(e.fileName)))
+        if (e.replaced && into->IsReadOnly(e.fileName))
             throw VbError::onPath(VbErr::PermissionDenied, team(e.fileName)); // before anything is changed
+    FolderBatch from(m_fs, m_source);
 
     if (undo) {
         const QStringList problems = undo->run();
         if (!problems.isEmpty())
             throw Stopped{AddOnMessages::NotReinstalled(problems)};
+        into.emplace(m_fs, m_team); // the undo changed the folder
         for (RecordEntry& e : record.entries)
-            e.replaced = m_fs.FileExists(team(e.fileName));
+            e.replaced = into->FileExists(e.fileName);
     }
 
     // Every file it overwrites is kept in a backup folder of its own first,
@@ -285,10 +300,14 @@ QString Installation::accessory()
     const bool backup = std::any_of(record.entries.begin(), record.entries.end(),
                                     [](const RecordEntry& e) { return e.replaced; });
     if (backup) {
-        const QString folder = MakeBackupFolder(BackupPurpose::Accessory, m_folder, [&](const QString& into) {
+        const QString folder = MakeBackupFolder(BackupPurpose::Accessory, m_folder, [&](const QString& staging) {
+            FolderBatch kept(m_fs, staging);
             for (const RecordEntry& e : record.entries)
                 if (e.replaced)
-                    m_fs.CopyFile(team(e.fileName), into, true);
+                    kept.CopyIn(*into, e.fileName);
+            // The copies last before the folder takes its name, and so
+            // before the first original is overwritten.
+            kept.Sync();
         });
         record.standard = GameRelative(folder);
     }
@@ -300,7 +319,8 @@ QString Installation::accessory()
     out.Close();
 
     for (const QString& f : listed)
-        m_fs.CopyFile(source(f), m_team + QLatin1Char('\\'), true);
+        WorkProgress::advance(1, into->CopyIn(from, f));
+    into->Sync();
 
     transferPicturesAndDescription(AddOnFiles::Bitmap(m_item), AddOnFiles::Jpeg(m_item),
                                    AddOnFiles::Description(m_item), false);
@@ -343,7 +363,11 @@ InstallOutcome InstallAddOn(const InstallRequest& request, Prompts& prompts)
                 (request.package ? *request.package : PackageDescriptor::Read(packageFolder))
                     .installDescriptionFile(folder, itemName);
             Installation install(folder, request.sourceFolder, itemName, standardFolder, description, afterFailure);
-            const QString notice = request.isAccessory ? install.accessory() : install.completeCar();
+            QString notice;
+            {
+                const WorkProgress::Finish done; // before any message, also a failure's
+                notice = request.isAccessory ? install.accessory() : install.completeCar();
+            }
             outcome = InstallOutcome::Installed;
             prompts.Message(notice);
         } catch (const Refusal& refusal) {

@@ -2,6 +2,7 @@
 
 #include "AddMode.h"
 #include "AddOnPreview.h"
+#include "AddOnProgress.h"
 #include "InstalledAddOns.h"
 #include "PackageFormat.h"
 #include "PackageReader.h"
@@ -88,8 +89,9 @@ void RemoveMode::ShowInstalledAddOn()
 void RemoveMode::RemoveAddOn()
 {
     const QString folder = chosenTeamFolder(m_c.teams);
-    if (folder.isEmpty())
-        return;
+    if (folder.isEmpty() || AddOnWork::Running())
+        return; // one operation at a time
+    const AddOnWork work(m_c.addOns->window(), QStringLiteral("Removing ") + m_c.addOns->currentText());
     BusyPointer::set(false); // the question needs the normal pointer, and the removal keeps it
     ::RemoveAddOn(folder, m_c.addOns->currentText(), m_prompts, [&] { ListInstalledAddOns(); });
 }

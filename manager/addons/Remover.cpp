@@ -5,11 +5,14 @@
 #include "app/Globals.h"
 #include "app/clsIniFile.h"
 #include "platform/Ansi.h"
+#include "WorkProgress.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderBatch.h"
 #include "platform/Prompts.h"
 #include "resources/StringTable.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -139,10 +142,11 @@ QStringList AccessoryUndo::obstacles() const
 {
     QStringList problems;
     const QString none = QStringLiteral(": no copy of the file it replaced is kept");
+    const FolderBatch teamFolder(m_fs, m_team); // resolved once for every file
     for (const auto& [file, replaced] : m_own) {
         if (replaced && kept(file).isEmpty())
             problems.append(file + none);
-        else if (m_fs.FolderExists(team(file)))
+        else if (teamFolder.FolderExists(file))
             problems.append(file + QStringLiteral(": a folder of that name is in the way"));
     }
     for (const HandOver& h : m_handOvers)
@@ -218,27 +222,37 @@ QStringList AccessoryUndo::run()
             if (!mine.isEmpty())
                 handOver(m_later[i], mine, problems);
         }
+        // The team folder and the backup folder are resolved once; the files
+        // are synced together, before the record goes.
+        FolderBatch teamFolder(m_fs, m_team);
+        std::optional<FolderBatch> keptFolder;
+        if (!m_record.standard.isEmpty() && m_fs.FolderExists(m_record.standard))
+            keptFolder.emplace(m_fs, folderOf(m_record.standard));
         for (const auto& [file, replaced] : m_own) {
             try {
                 if (!replaced) {
                     // The team's data file stays, whatever a record says.
                     if (!IsTeamDataFile(file, m_folder))
-                        deleteIfThere(m_fs, team(file));
+                        teamFolder.DeleteIfThere(file);
+                    WorkProgress::advance(1, 0);
                     continue;
                 }
-                const QString copy = kept(file);
-                if (copy.isEmpty()) {
+                if (!keptFolder || !keptFolder->FileExists(file)) {
                     // A car with the add-on's file beats a car with a hole.
                     problems.append(file + QStringLiteral(": no copy of the file it replaced is kept"));
                     continue;
                 }
-                restore(m_fs, m_team, copy, file);
+                if (teamFolder.FileExists(file) && teamFolder.IsReadOnly(file))
+                    restore(m_fs, m_team, keptFolder->windowsPath(file), file);
+                else
+                    WorkProgress::advance(1, teamFolder.CopyIn(*keptFolder, file));
             } catch (const VbError& e) {
                 // The copy is still kept: another removal may bring it back.
                 problems.append(file + QStringLiteral(": ") + reason(e));
                 m_recordKept = true;
             }
         }
+        teamFolder.Sync();
     }
     if (m_recordKept)
         return problems;
@@ -278,8 +292,10 @@ CarRemoval removeCompleteCar(const FileSystem& fs, const QString& folder)
     if (carFiles.isEmpty())
         return result;
     result.keptIn = MakeBackupFolder(BackupPurpose::Car, folder);
-    for (const QString& f : carFiles)
+    for (const QString& f : carFiles) {
         fs.MoveFile(teamPath + QLatin1Char('\\') + f, result.keptIn);
+        WorkProgress::advance(1, 0);
+    }
     return result;
 }
 
@@ -309,6 +325,7 @@ RemovalOutcome RemoveAddOn(const QString& teamFolder, const QString& addOnName, 
             if (!IsSafeName(addOnName))
                 throw Refusal{AddOnMessages::UnsafeRecordEntry(addOnName)};
             const FileSystem fs;
+            const WorkProgress::Finish done; // before any message, also a failure's
             if (car) {
                 const CarRemoval removed = removeCompleteCar(fs, teamFolder);
                 if (!removed.keptIn.isEmpty())

@@ -125,6 +125,16 @@ void AtomicFile::syncFolder(const QString& hostFolder)
     ::close(fd);
 }
 
+void AtomicFile::syncFileSystem(const QString& hostFolder)
+{
+    const int fd = ::open(encoded(hostFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (::syncfs(fd) != 0)
+        ::sync(); // where syncfs is refused, everything
+    ::close(fd);
+}
+
 void AtomicFile::commit(const QString& hostTemp, const QString& hostTarget)
 {
     const int fd = ::open(encoded(hostTemp).constData(), O_RDONLY | O_CLOEXEC);

@@ -49,6 +49,10 @@ void commit(const QString& hostTemp, const QString& hostTarget);
 // Syncs a folder's entries (after a rename, a create or a delete in it).
 void syncFolder(const QString& hostFolder);
 
+// Syncs the whole file system that holds hostFolder, once for many files
+// written without a sync of their own.
+void syncFileSystem(const QString& hostFolder);
+
 // The classic error number of an errno value: 61 for a full disk.
 int errorNumber(int error, int notFound);
 

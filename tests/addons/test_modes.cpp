@@ -4,6 +4,8 @@
 
 #include "ModalRecorder.h"
 #include "addons/AddOnMessages.h"
+#include "addons/AddOnProgress.h"
+#include "carfolder/frmCarFolderProgress.h"
 #include "widgets/ComboInput.h"
 #include "widgets/ImageControl.h"
 #include "app/WindowPrompts.h"
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 class ModesTest : public AddOnTest
@@ -199,4 +202,56 @@ TEST_F(ModesTest, RemoveModeFollowsTheTeamList)
     EXPECT_EQ(rec.shown[0].caption, QStringLiteral("VelmoraError"));
     EXPECT_EQ(items(2), QStringList{"Complete Car"});
     EXPECT_FALSE(form->cmd[4]->isEnabled());
+}
+
+// A long installation shows the car-folder copy's kind of progress window
+// (its clock set by the test, so nothing waits); meanwhile the main window
+// takes no input, and neither a click on "Add Files" nor the action itself
+// starts a second installation. Afterwards the window works as before.
+TEST_F(ModesTest, ALongInstallationShowsProgressAndStartsNoSecondOne)
+{
+    PackageItemSpec item{QStringLiteral("Many Files"), QStringLiteral("accessory"), {}, {}, {}};
+    for (int i = 0; i < 12; ++i)
+        item.files.append({QStringLiteral("acc%1.srf").arg(i), QByteArray(100, 'x')});
+    show(package(QStringLiteral("many"), PackageSpec{QStringLiteral("lotus"), {item}}));
+    form->show();
+
+    qint64 now = 0;
+    const AddOnWork::ScopedClock clock([&] { return now; });
+    int copies = 0;
+    QString caption;
+    QString counts;
+    bool runningInside = false;
+    FileFaults::Scoped duringWork([&](FileFaults::Op op, const QString& path) {
+        if (op != FileFaults::Op::Write || !path.contains(QStringLiteral("cars67\\lotus\\acc")))
+            return;
+        now += 400; // each file takes 0.4 s by this clock
+        if (++copies != 6)
+            return;
+        runningInside = AddOnWork::Running();
+        if (frmCarFolderProgress* window = AddOnWork::Window()) {
+            caption = window->lbl[0]->text();
+            counts = window->lbl[1]->text();
+        }
+        QTest::mouseClick(form->cmd[1], Qt::LeftButton); // dropped: the main window takes no input
+        form->cmd[1]->setFocus();
+        QTest::keyClick(form->cmd[1], Qt::Key_Space);
+        form->cmd_Click(1); // and the action itself does nothing meanwhile
+    });
+    form->cmd_Click(1);
+
+    EXPECT_EQ(copies, 12); // one installation, each file once
+    EXPECT_TRUE(runningInside);
+    EXPECT_EQ(caption, QStringLiteral("Installing Many Files ..."));
+    // Shown past about a second (the third file), brought up to date at the fifth.
+    EXPECT_EQ(counts, ProgressCountsText(5, 500) + QStringLiteral("  (2 s)"));
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(119)});
+    EXPECT_FALSE(AddOnWork::Running());
+    EXPECT_EQ(AddOnWork::Window(), nullptr);
+
+    // The same click now installs it again (the earlier installation undone first).
+    copies = 0;
+    QTest::mouseClick(form->cmd[1], Qt::LeftButton);
+    EXPECT_EQ(copies, 12);
+    EXPECT_EQ(prompts.messages(), (QStringList{LoadResString(119), LoadResString(119)}));
 }

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 namespace {
 QString displayed(const QString& text)
@@ -76,14 +77,25 @@ void AddMode::ReadPackage()
         else
             m_c.badge->setPixmap(LoadResPicture(BannerBitmap));
         if (!package.items().isEmpty()) {
-            m_c.items->addItems(package.items());
-            m_c.items->setCurrentIndex(0); // its Click previews the item
+            {
+                // The first item is previewed from this reading of the
+                // descriptor, not from another one by the list's Click.
+                const QSignalBlocker quiet(m_c.items);
+                m_c.items->addItems(package.items());
+                m_c.items->setCurrentIndex(0);
+            }
+            showPackageItem(package, true, true);
         }
         m_drivers.ListTeamDrivers(package.team());
     });
 }
 
 void AddMode::ShowPackageItem(bool showDescription, bool rebuildModelList)
+{
+    showPackageItem(PackageDescriptor::Read(PackageFolder()), showDescription, rebuildModelList);
+}
+
+void AddMode::showPackageItem(const PackageDescriptor& package, bool showDescription, bool rebuildModelList)
 {
     Trap(ReportStyle::Information, [&] {
         m_c.noPicture->setVisible(false);
@@ -92,7 +104,6 @@ void AddMode::ShowPackageItem(bool showDescription, bool rebuildModelList)
         if (rebuildModelList)
             m_c.models->clear();
 
-        const PackageDescriptor package = PackageDescriptor::Read(PackageFolder());
         const PackageItemPreview item =
             PreviewOfItem(package, m_c.items->currentText(), m_c.items->currentIndex() + 1);
         if (package.isPackage())

@@ -27,6 +27,8 @@ struct AddModeControls
     QLabel* noPicture = nullptr;           // lbl(6) "(Picture Not Produced for this Version)", shared too
 };
 
+class PackageDescriptor;
+
 class AddMode
 {
 public:
@@ -51,6 +53,8 @@ public:
     void ClearPreview();
 
 private:
+    void showPackageItem(const PackageDescriptor& package, bool showDescription, bool rebuildModelList);
+
     AddModeControls m_c;
     CarNumbers& m_drivers;
     Prompts& m_prompts;

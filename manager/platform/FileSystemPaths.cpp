@@ -162,8 +162,19 @@ QStringList FileSystem::GetSubFolders(const QString& folder) const
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, folder);
-    return withoutOwnTemporaries(
-        QDir(r.host).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted));
+    // The entry types come with the listing, so a folder of thousands of
+    // package items costs no look-up per entry (links are followed).
+    QStringList names;
+    std::error_code ec;
+    fs::directory_iterator it(HostFiles::toStd(r.host), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError))
+            names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
+    }
+    if (ec)
+        HostFiles::fail(ec, VbErr::PathNotFound, folder);
+    return withoutOwnTemporaries(names);
 }
 
 bool FileSystem::IsReadOnly(const QString& path) const

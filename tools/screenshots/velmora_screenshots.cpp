@@ -2,6 +2,7 @@
 // taken through its windows; each is saved as a PNG into OUTDIR.
 //   velmora_screenshots OUTDIR
 #include "addons/AddMode.h"
+#include "addons/AddOnProgress.h"
 #include "addons/RemoveMode.h"
 #include "widgets/ComboInput.h"
 #include "app/Installation.h"
@@ -95,6 +96,13 @@ void takeShots(frmVLM& w)
     w.dir[0]->setPath(QStringLiteral("C:\\carsets"));
     save(&w, QStringLiteral("addons-empty"));
     w.dir[0]->setPath(packages);
+    {
+        // A long installation: past its file limit the progress window shows.
+        const AddOnWork work(&w, QStringLiteral("Installing Wheel Pack"));
+        WorkProgress::advance(1240, qint64(1240) * 4096);
+        if (frmCarFolderProgress* progress = AddOnWork::Window())
+            save(progress, QStringLiteral("addons-progress"));
+    }
     w.removeMode().EnterRemoveMode();
     save(&w, QStringLiteral("addons-remove"));
 

@@ -134,27 +134,37 @@ bool FileSystem::FolderExists(const QString& path) const noexcept
     }
 }
 
+namespace {
+
+// The files, or the sub-folders, of a host folder, read straight from the
+// directory with the types the listing gives (links are followed), so that a
+// folder of thousands of package items costs no look-up per entry, and a name
+// whose bytes are not valid text is listed too (with replacement characters)
+// rather than passed over: the caller can then refuse it.
+QStringList listFolder(const QString& host, bool subFolders, const QString& shown)
+{
+    QStringList names;
+    std::error_code ec;
+    fs::directory_iterator it(HostFiles::toStd(host), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_directory(typeError) == subFolders)
+            names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
+    }
+    if (ec)
+        HostFiles::fail(ec, VbErr::PathNotFound, shown);
+    return withoutOwnTemporaries(names);
+}
+
+} // namespace
+
 QStringList FileSystem::GetFiles(const QString& folder) const
 {
     FileFaults::check(FileFaults::Op::List, folder);
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, folder);
-    // Read straight from the directory, so that a name whose bytes are not
-    // valid text is listed too (with replacement characters) rather than
-    // passed over: the caller can then refuse it.
-    QStringList names;
-    std::error_code ec;
-    fs::directory_iterator it(HostFiles::toStd(r.host), ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError))
-            continue;
-        names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
-    }
-    if (ec)
-        HostFiles::fail(ec, VbErr::PathNotFound, folder);
-    return withoutOwnTemporaries(names);
+    return listFolder(r.host, false, folder);
 }
 
 QStringList FileSystem::GetSubFolders(const QString& folder) const
@@ -162,19 +172,7 @@ QStringList FileSystem::GetSubFolders(const QString& folder) const
     const Resolved r = resolve(folder);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, folder);
-    // The entry types come with the listing, so a folder of thousands of
-    // package items costs no look-up per entry (links are followed).
-    QStringList names;
-    std::error_code ec;
-    fs::directory_iterator it(HostFiles::toStd(r.host), ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError))
-            names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
-    }
-    if (ec)
-        HostFiles::fail(ec, VbErr::PathNotFound, folder);
-    return withoutOwnTemporaries(names);
+    return listFolder(r.host, true, folder);
 }
 
 bool FileSystem::IsReadOnly(const QString& path) const

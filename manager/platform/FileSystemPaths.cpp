@@ -9,10 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
-#include <filesystem>
 
 using namespace FileSystemDetail;
-namespace fs = std::filesystem;
 
 FileSystem::FileSystem() : m_drives(DriveTable::current()) {}
 
@@ -136,24 +134,13 @@ bool FileSystem::FolderExists(const QString& path) const noexcept
 
 namespace {
 
-// The files, or the sub-folders, of a host folder, read straight from the
-// directory with the types the listing gives (links are followed), so that a
-// folder of thousands of package items costs no look-up per entry, and a name
-// whose bytes are not valid text is listed too (with replacement characters)
-// rather than passed over: the caller can then refuse it.
+// The files, or the sub-folders, of a host folder. A name whose bytes are not
+// valid text is listed too (with replacement characters) rather than passed
+// over: the caller can then refuse it.
 QStringList listFolder(const QString& host, bool subFolders, const QString& shown)
 {
-    QStringList names;
-    std::error_code ec;
-    fs::directory_iterator it(HostFiles::toStd(host), ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_directory(typeError) == subFolders)
-            names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
-    }
-    if (ec)
-        HostFiles::fail(ec, VbErr::PathNotFound, shown);
-    return withoutOwnTemporaries(names);
+    return withoutOwnTemporaries(
+        HostFiles::listFolder(host, subFolders ? HostFiles::Listed::Folders : HostFiles::Listed::Files, shown));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "FileSystem.h"
+#include "HostFiles.h"
 #include "VbError.h"
 
 #include <QFile>
@@ -36,13 +37,7 @@ FolderBatch::FolderBatch(const FileSystem& fs, const QString& windowsFolder)
     struct stat st {};
     if (::stat(encoded(m_hostFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         throw VbError::onPath(VbErr::PathNotFound, windowsFolder);
-    QStringList names;
-    std::error_code ec;
-    fs::directory_iterator it(toStd(m_hostFolder), ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec))
-        names.append(QFile::decodeName(QByteArray::fromStdString(it->path().filename().native())));
-    if (ec)
-        throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), windowsFolder);
+    QStringList names = HostFiles::listFolder(m_hostFolder, HostFiles::Listed::All, windowsFolder);
     names.sort(); // the first match in sorted order wins, as the file-system object resolves
     for (const QString& name : names)
         add(name);

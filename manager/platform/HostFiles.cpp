@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -58,6 +60,40 @@ QString HostFiles::fromStd(const fs::path& path)
 void HostFiles::fail(const std::error_code& error, int notFound, const QString& host)
 {
     throw VbError::onPath(AtomicFile::errorNumber(error.value(), notFound), host);
+}
+
+QStringList HostFiles::listFolder(const QString& host, Listed which, const QString& shown)
+{
+    DIR* dir = ::opendir(QFile::encodeName(host).constData());
+    if (!dir)
+        throw VbError::onPath(AtomicFile::errorNumber(errno, VbErr::PathNotFound), shown);
+    QStringList names;
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (which != Listed::All) {
+            bool folder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+                struct stat st {};
+                folder = ::fstatat(::dirfd(dir), name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            }
+            if (folder != (which == Listed::Folders))
+                continue;
+        }
+        names.append(QFile::decodeName(name));
+    }
+    ::closedir(dir);
+    if (error != 0)
+        throw VbError::onPath(AtomicFile::errorNumber(error, VbErr::PathNotFound), shown);
+    return names;
 }
 
 HostFiles::Entry HostFiles::entryOf(const fs::path& path, int notFound)

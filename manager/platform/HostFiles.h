@@ -7,6 +7,7 @@
 // a name's bytes as they are. Failures throw VbError naming the host path;
 // the file-system object turns it into the Windows form.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <ctime>
 #include <filesystem>
@@ -49,6 +50,14 @@ void copyFileWritable(const QString& source, const QString& target);
 // part of the user's data.
 void setFolderTimes(const std::filesystem::path& path, const std::timespec& accessed,
                     const std::timespec& modified);
+
+// The names in a folder ("." and ".." left out): all of them, or only those
+// that lead to a folder (links followed), or only the others. The types come
+// from the directory listing itself, so a folder of thousands of entries costs
+// no look-up per entry. Throws the classic error of a failed read, naming
+// `shown`.
+enum class Listed { All, Files, Folders };
+QStringList listFolder(const QString& host, Listed which, const QString& shown);
 
 // The device (file system) a path lies on; nothing when it cannot be read.
 std::optional<quint64> deviceOf(const QString& host);

@@ -6,6 +6,7 @@
 #include "FolderIcons.h"
 #include "platform/VbError.h"
 
+#include <QAbstractListModel>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -60,13 +61,22 @@ QStringList chainOf(const QString& path)
     return chain;
 }
 
-// The folder's sub-folders in the list's order, letter case ignored.
+// The folder's sub-folders in the list's order, letter case ignored. Each
+// name is folded once, not in every comparison: a package folder can hold
+// thousands.
 QStringList sortedSubFolders(const QString& folder)
 {
-    QStringList names = FileSystem().GetSubFolders(folder);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    return names;
+    const QStringList names = FileSystem().GetSubFolders(folder);
+    QList<std::pair<QString, qsizetype>> keyed;
+    keyed.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        keyed.append({names[i].toCaseFolded(), i});
+    std::sort(keyed.begin(), keyed.end());
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const auto& [folded, i] : keyed)
+        sorted.append(names[i]);
+    return sorted;
 }
 
 QString joinFolder(const QString& folder, const QString& name)
@@ -75,18 +85,78 @@ QString joinFolder(const QString& folder, const QString& name)
 }
 }
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
+// The list's entries, made from the folder chain and the sub-folder names when
+// a view asks for them.
+class FolderListModel : public QAbstractListModel
 {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void reset(const QString& path, const QStringList& chain, const QStringList& subFolders)
+    {
+        beginResetModel();
+        m_path = path;
+        m_chain = chain;
+        m_subFolders = subFolders;
+        endResetModel();
+    }
+
+    int chainLength() const { return int(m_chain.size()); }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_chain.size() + m_subFolders.size());
+    }
+
+    QString pathAt(int row) const
+    {
+        if (row < 0 || row >= rowCount())
+            return QString();
+        return row < chainLength() ? m_chain.at(row) : joinFolder(m_path, m_subFolders.at(row - chainLength()));
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const int row = index.row();
+        if (!index.isValid() || row >= rowCount())
+            return QVariant();
+        const bool above = row < chainLength();
+        switch (role) {
+        case Qt::DisplayRole:
+            if (!above)
+                return m_subFolders.at(row - chainLength());
+            return row == 0 ? m_chain.at(0).toLower() : m_chain.at(row).section(QLatin1Char('\\'), -1);
+        case Qt::DecorationRole:
+            return FolderIcon(above ? FolderState::Open : FolderState::Closed);
+        case PathRole:
+            return pathAt(row);
+        case DepthRole:
+            return above ? row : chainLength();
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    QString m_path;
+    QStringList m_chain;
+    QStringList m_subFolders;
+};
+
+DirListBox::DirListBox(QWidget* parent) : QListView(parent), m_model(new FolderListModel(this))
+{
+    setModel(m_model);
     setItemDelegate(new IndentDelegate(this));
+    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_filling || row < 0)
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (m_filling || !current.isValid())
             return;
         m_clickReported = true;
         emit Click();
     });
-    connect(this, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { open(row(item)); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) { open(index.row()); });
     // The start folder is listed when the list is first shown or asked about:
     // a window's load usually points its lists elsewhere first.
     const QString start = StartFolder();
@@ -117,7 +187,7 @@ void DirListBox::listPending() const
 void DirListBox::showEvent(QShowEvent* event)
 {
     listPending();
-    QListWidget::showEvent(event);
+    QListView::showEvent(event);
 }
 
 QString DirListBox::ResolveFolder(const QString& path)
@@ -188,32 +258,29 @@ void DirListBox::setPath(const QString& path)
 
 void DirListBox::fill(const QString& path, const QStringList& subFolders)
 {
-    const QStringList chain = chainOf(path);
     m_pendingSubFolders.reset();
     m_filling = true;
-    clear();
-    const QIcon& open = FolderIcon(FolderState::Open);
-    const QIcon& closed = FolderIcon(FolderState::Closed);
-    for (int i = 0; i < chain.size(); ++i) {
-        const QString text = i == 0 ? chain.at(0).toLower() : chain.at(i).section(QLatin1Char('\\'), -1);
-        auto* item = new QListWidgetItem(open, text, this);
-        item->setData(PathRole, chain.at(i));
-        item->setData(DepthRole, i);
-    }
-    for (const QString& name : subFolders) {
-        auto* item = new QListWidgetItem(closed, name, this);
-        item->setData(PathRole, joinFolder(path, name));
-        item->setData(DepthRole, int(chain.size()));
-    }
-    m_chainLength = int(chain.size());
+    m_model->reset(path, chainOf(path), subFolders);
+    m_chainLength = m_model->chainLength();
     setCurrentRow(m_chainLength - 1);
     m_filling = false;
+}
+
+void DirListBox::setCurrentRow(int row)
+{
+    selectionModel()->setCurrentIndex(m_model->index(row), QItemSelectionModel::ClearAndSelect);
+}
+
+int DirListBox::rowCount() const
+{
+    listPending();
+    return m_model->rowCount();
 }
 
 int DirListBox::ListCount() const
 {
     listPending();
-    return count() - m_chainLength;
+    return m_model->rowCount() - m_chainLength;
 }
 
 int DirListBox::rowOf(int index) const
@@ -229,14 +296,15 @@ int DirListBox::indexOf(int row) const
 int DirListBox::ListIndex() const
 {
     listPending();
-    return currentRow() < 0 ? -1 : indexOf(currentRow());
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? indexOf(current.row()) : -1;
 }
 
 void DirListBox::setListIndex(int index)
 {
     listPending();
     const int row = rowOf(index);
-    if (row < 0 || row >= count())
+    if (row < 0 || row >= m_model->rowCount())
         throw VbError(VbErr::InvalidCall);
     setCurrentRow(row);
 }
@@ -244,8 +312,7 @@ void DirListBox::setListIndex(int index)
 QString DirListBox::List(int index) const
 {
     listPending();
-    const QListWidgetItem* entry = item(rowOf(index));
-    return entry ? entry->data(PathRole).toString() : QString();
+    return m_model->pathAt(rowOf(index));
 }
 
 void DirListBox::Refresh()
@@ -256,11 +323,11 @@ void DirListBox::Refresh()
 
 void DirListBox::open(int row)
 {
-    const QListWidgetItem* entry = item(row);
-    if (!entry)
+    const QString path = m_model->pathAt(row);
+    if (path.isEmpty())
         return;
     try {
-        setPath(entry->data(PathRole).toString());
+        setPath(path);
     } catch (const VbError& e) {
         ErrorReport::show(e, ReportStyle::HandlerError);
         try {
@@ -273,17 +340,17 @@ void DirListBox::open(int row)
 void DirListBox::mousePressEvent(QMouseEvent* event)
 {
     m_clickReported = false;
-    QListWidget::mousePressEvent(event);
+    QListView::mousePressEvent(event);
     // A click on the entry that is already selected is still a click.
-    if (!m_clickReported && event->button() == Qt::LeftButton && itemAt(event->position().toPoint()))
+    if (!m_clickReported && event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
         emit Click();
 }
 
 void DirListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        open(currentRow());
+        open(currentIndex().row());
         return;
     }
-    QListWidget::keyPressEvent(event);
+    QListView::keyPressEvent(event);
 }

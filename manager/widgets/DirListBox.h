@@ -11,11 +11,17 @@
 // A hidden list reads its folder when the path is set but builds its entries
 // only when it is shown or asked about them: a window's load usually moves a
 // list several times before anyone sees it.
+//
+// The entries are a view of the folder's names, not one item object each, and
+// every row has the same height: a package folder can hold thousands of item
+// folders, and the list must not cost more than reading them.
 #include <QHash>
-#include <QListWidget>
+#include <QListView>
 #include <optional>
 
-class DirListBox : public QListWidget
+class FolderListModel;
+
+class DirListBox : public QListView
 {
     Q_OBJECT
 
@@ -32,6 +38,7 @@ public:
     int ListIndex() const;           // the selected entry, in the numbering above
     void setListIndex(int index);
     QString List(int index) const;   // full path of an entry; empty text when out of range
+    int rowCount() const;            // every entry: the folders leading to the path, then its sub-folders
 
     // Reads the current folder again.
     void Refresh();
@@ -58,7 +65,9 @@ private:
     int rowOf(int index) const;
     int indexOf(int row) const;
     void open(int row);
+    void setCurrentRow(int row);
 
+    FolderListModel* m_model;
     QString m_path;
     int m_chainLength = 0;             // rows of the folders leading to the path, itself included
     QHash<QChar, QString> m_lastOnDrive;

@@ -109,14 +109,14 @@ TEST_F(ListWidgets, NewFolderListStandsInTheCurrentFolder)
 
     DirListBox shown;
     shown.show();
-    EXPECT_EQ(shown.count(), 3 + 3);
+    EXPECT_EQ(shown.rowCount(), 3 + 3);
 
     DirListBox moved;
     moved.setPath(QStringLiteral("d:\\packages"));
     moved.show();
     EXPECT_EQ(moved.List(-1), QStringLiteral("D:\\Packages"));
     EXPECT_EQ(moved.ListCount(), 1);
-    EXPECT_EQ(moved.count(), 2 + 1);
+    EXPECT_EQ(moved.rowCount(), 2 + 1);
     // Its drive's last folder is still the start folder.
     moved.setPath(QStringLiteral("c:"));
     EXPECT_EQ(moved.Path(), QStringLiteral("C:\\Sierra\\GPL"));
@@ -159,7 +159,7 @@ TEST_F(ListWidgets, FolderListClickSelectsDoubleClickOpens)
     dir.setPath(QStringLiteral("c:\\sierra\\gpl"));
     QSignalSpy change(&dir, &DirListBox::Change);
     QSignalSpy click(&dir, &DirListBox::Click);
-    const QPoint cars = dir.visualItemRect(dir.item(3 + 1)).center(); // three folders above, then addons, Cars
+    const QPoint cars = dir.visualRect(dir.model()->index(3 + 1, 0)).center(); // three folders above, then addons, Cars
     QTest::mouseClick(dir.viewport(), Qt::LeftButton, Qt::NoModifier, cars);
     EXPECT_EQ(click.count(), 1);
     EXPECT_EQ(dir.ListIndex(), 1);
@@ -170,7 +170,7 @@ TEST_F(ListWidgets, FolderListClickSelectsDoubleClickOpens)
     EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra\\GPL\\Cars"));
     EXPECT_EQ(change.count(), 1);
     // Up again through the folder above.
-    DoubleClick(dir.viewport(), dir.visualItemRect(dir.item(1)).center());
+    DoubleClick(dir.viewport(), dir.visualRect(dir.model()->index(1, 0)).center());
     EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra"));
     EXPECT_EQ(change.count(), 2);
 }

@@ -9,9 +9,11 @@
 #include <QAbstractListModel>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -35,6 +37,18 @@ public:
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         size.rwidth() += index.data(DepthRole).toInt() * IndentPixels;
         return size;
+    }
+    // A name cut short at the list's edge is shown whole beside the pointer.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        if (sizeHint(option, index).width() > option.rect.width())
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view, option.rect);
+        else
+            QToolTip::hideText();
+        return true;
     }
 };
 
@@ -147,7 +161,10 @@ DirListBox::DirListBox(QWidget* parent) : QListView(parent), m_model(new FolderL
 {
     setModel(m_model);
     setItemDelegate(new IndentDelegate(this));
+    // Rows of one height, measured once; a long name is cut short at the edge
+    // (whole in its tooltip), as the classic list has no sideways scrolling.
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {

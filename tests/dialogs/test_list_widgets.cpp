@@ -5,7 +5,12 @@
 #include "DialogTestSupport.h"
 #include "ModalRecorder.h"
 
+#include <QApplication>
+#include <QHelpEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -173,6 +178,30 @@ TEST_F(ListWidgets, FolderListClickSelectsDoubleClickOpens)
     DoubleClick(dir.viewport(), dir.visualRect(dir.model()->index(1, 0)).center());
     EXPECT_EQ(dir.Path(), QStringLiteral("C:\\Sierra"));
     EXPECT_EQ(change.count(), 2);
+}
+
+// A name wider than the list is cut short; its tooltip shows it whole, and a
+// name that fits has none.
+TEST_F(ListWidgets, FolderListShowsACutShortNameWholeInItsTooltip)
+{
+    const QString longName = QStringLiteral("Complete Lotus 49 with every wheel and mirror of 1967");
+    drives.makeFolder(QStringLiteral("c/Sierra/GPL/") + longName);
+    DirListBox dir;
+    dir.resize(140, 300);
+    dir.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dir));
+    dir.setPath(QStringLiteral("c:\\sierra\\gpl"));
+    ASSERT_EQ(dir.List(2), QStringLiteral("C:\\Sierra\\GPL\\") + longName); // addons, Cars, then the long one
+
+    const auto tooltipAt = [&](int row) {
+        const QRect rect = dir.visualRect(dir.model()->index(row, 0));
+        QHelpEvent help(QEvent::ToolTip, rect.center(), dir.viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(dir.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(3 + 0), QString()); // addons fits
+    EXPECT_EQ(tooltipAt(3 + 2), longName);
+    EXPECT_FALSE(dir.horizontalScrollBar()->isVisible());
 }
 
 TEST(FilePattern, MatchesLikeTheGamesFileSystem)

@@ -80,8 +80,8 @@ void AddMode::ReadPackage()
             {
                 // The first item is previewed from this reading of the
                 // descriptor, not from another one by the list's Click.
+                m_c.items->setItems(package.items());
                 const QSignalBlocker quiet(m_c.items);
-                m_c.items->addItems(package.items());
                 m_c.items->setCurrentIndex(0);
             }
             showPackageItem(package, true, true);

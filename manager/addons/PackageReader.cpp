@@ -2,11 +2,20 @@
 
 #include "app/clsIniFile.h"
 #include "platform/FileSystem.h"
+#include "platform/PrivateProfile.h"
+#include "platform/ReadAhead.h"
 
-#include <QSet>
+#include <QHash>
+#include <algorithm>
 
 namespace {
 const QString kFiles = QStringLiteral("files");
+
+ReadAhead<PackageDescriptor>& descriptorAhead()
+{
+    static ReadAhead<PackageDescriptor> ahead;
+    return ahead;
+}
 
 QString itemKeyName(int n)
 {
@@ -19,28 +28,46 @@ QString DescriptorPath(const QString& packageFolder)
     return packageFolder + QLatin1Char('\\') + AddOnFiles::Descriptor;
 }
 
-PackageDescriptor PackageDescriptor::Read(const QString& packageFolder)
+PackageDescriptor::PackageDescriptor(const QString& folder, bool isPackage, IniFileSnapshot ini)
+    : m_folder(folder), m_isPackage(isPackage), m_ini(std::move(ini))
 {
-    PackageDescriptor p;
-    p.m_folder = packageFolder;
-    const QString descriptor = DescriptorPath(packageFolder);
-    // Without a descriptor every value reads as missing ("Not Found!").
-    p.m_isPackage = FileSystem().FileExists(descriptor);
-    if (p.m_isPackage)
-        p.m_ini = IniFileSnapshot(descriptor);
-    p.m_team = p.m_ini.ReadIniValue(QStringLiteral("header"), QStringLiteral("team")).toLower();
+    m_team = m_ini.ReadIniValue(QStringLiteral("header"), QStringLiteral("team")).toLower();
     for (int n = 1;; ++n) {
-        const QString name = p.value(itemKeyName(n));
+        const QString name = value(itemKeyName(n));
         // A read that failed (reported already) gives empty text: it ends
         // the list too, rather than reading on for ever.
         if (name == kNotFound || name.isEmpty())
             break;
-        p.m_items.append(name);
-        const QString lower = name.toLower();
-        if (!p.m_firstPosition.contains(lower)) // the first item of a name counts
-            p.m_firstPosition.insert(lower, n);
+        m_items.append(name);
     }
-    return p;
+}
+
+PackageDescriptor PackageDescriptor::Read(const QString& packageFolder)
+{
+    if (std::optional<PackageDescriptor> ahead = descriptorAhead().take(packageFolder))
+        return std::move(*ahead);
+    const QString descriptor = DescriptorPath(packageFolder);
+    // Without a descriptor every value reads as missing ("Not Found!").
+    const bool isPackage = FileSystem().FileExists(descriptor);
+    return PackageDescriptor(packageFolder, isPackage, isPackage ? IniFileSnapshot(descriptor) : IniFileSnapshot());
+}
+
+void PackageDescriptor::StartReadAhead(const QString& packageFolder)
+{
+    descriptorAhead().start(packageFolder, [packageFolder]() -> std::optional<PackageDescriptor> {
+        const FileSystem fs;
+        const QString descriptor = DescriptorPath(packageFolder);
+        if (!fs.FileExists(descriptor))
+            return PackageDescriptor(packageFolder, false, IniFileSnapshot());
+        // Throws on a failed read, which Read then meets and reports itself.
+        return PackageDescriptor(packageFolder, true,
+                                 IniFileSnapshot::FromText(PrivateProfile::ReadText(fs, descriptor)));
+    });
+}
+
+void PackageDescriptor::DropReadAhead()
+{
+    descriptorAhead().drop();
 }
 
 QString PackageDescriptor::value(const QString& key) const
@@ -66,11 +93,15 @@ QString PackageDescriptor::installDescriptionFile(const QString& teamFolder, con
 {
     if (!m_isPackage)
         return QString();
-    const auto at = m_firstPosition.constFind(itemName.toLower());
-    if (at == m_firstPosition.cend())
+    // The first item of that name counts.
+    const QString lower = itemName.toLower();
+    const auto at = std::find_if(m_items.cbegin(), m_items.cend(),
+                                 [&lower](const QString& item) { return item.toLower() == lower; });
+    if (at == m_items.cend())
         return QString();
+    const qsizetype position = at - m_items.cbegin() + 1;
     const QString file =
-        m_folder + QStringLiteral("\\zarv") + teamFolder + QString::number(*at) + QStringLiteral(".zarv");
+        m_folder + QStringLiteral("\\zarv") + teamFolder + QString::number(position) + QStringLiteral(".zarv");
     return FileSystem().FileExists(file) ? file : QString();
 }
 

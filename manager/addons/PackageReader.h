@@ -7,7 +7,6 @@
 #include "PackageFormat.h"
 #include "app/IniRoutines.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,6 +21,11 @@ public:
     // Reads the folder's descriptor; a folder without one is no package. A
     // failed read is reported once and leaves an empty item list.
     static PackageDescriptor Read(const QString& packageFolder);
+    // Reads a folder's descriptor on a helper thread, for the next Read of
+    // that folder to take; the window's load drops a reading nobody took
+    // (platform/ReadAhead.h). A read that fails there is left to Read.
+    static void StartReadAhead(const QString& packageFolder);
+    static void DropReadAhead();
 
     const QString& folder() const { return m_folder; }
     bool isPackage() const { return m_isPackage; } // the descriptor exists
@@ -54,6 +58,7 @@ public:
     std::optional<std::pair<QString, QString>> caseTwins() const;
 
 private:
+    PackageDescriptor(const QString& folder, bool isPackage, IniFileSnapshot ini);
     QString value(const QString& key) const;
 
     QString m_folder;
@@ -61,7 +66,6 @@ private:
     IniFileSnapshot m_ini;
     QString m_team;
     QStringList m_items;
-    QHash<QString, int> m_firstPosition; // lower-cased item name -> its first position (from 1)
 };
 
 // What the add page shows for the item at a position of the item list.

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "IniRoutines.h"
 #include "Installation.h"
+#include "WindowSettings.h"
 #include "clsReg.h"
 #include "frmVLM.h"
 #include "carfolder/CarFolderSwitch.h"
@@ -95,6 +96,9 @@ bool Main()
             SaveSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"), strSiteURL);
         }
 
+        // Begun now, so that it runs while the roster is copied and the window built.
+        StartReadingRememberedPackage();
+
         bool searched = false;
         if (strDriverIni.isEmpty()) {
             searched = true;
@@ -129,6 +133,8 @@ bool Main()
         else
             MakeWorkingCopy(strDriverIni, strWorkingRoster);
         mainWindowOpener()();
+        // The window has loaded as it was shown: nothing later may take a start's reading.
+        DropRememberedPackageReading();
         opened = true;
         // A car-folder switch cut short: say at once where the old car folder is.
         const FileSystem fs;

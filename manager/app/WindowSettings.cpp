@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "clsReg.h"
 #include "frmVLM.h"
+#include "addons/PackageReader.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "platform/ErrorReport.h"
@@ -73,6 +74,31 @@ void LoadWindowSettings(frmVLM& form, WindowSettingsLoad& load)
         const bool shown = applyFolder(reg, kFolderKeys[i], driveList(form, i), folderList(form, i));
         load.folders[i] = {true, shown, folderList(form, i)->Path()};
     }
+}
+
+void StartReadingRememberedPackage()
+{
+    clsReg reg;
+    reg.setAppName(kApp);
+    reg.setSection(kSection);
+    reg.setKey(kFolderKeys[0]);
+    try {
+        reg.RegGet();
+        if (reg.Setting().isEmpty())
+            return;
+        // The spelling the folder list will arrive at, and so the add page.
+        const QString folder = DirListBox::ResolveFolder(reg.Setting());
+        DirListBox::StartReadAhead(folder);
+        PackageDescriptor::StartReadAhead(folder);
+    } catch (const VbError&) {
+        // The load meets the same and deals with it.
+    }
+}
+
+void DropRememberedPackageReading()
+{
+    DirListBox::DropReadAhead();
+    PackageDescriptor::DropReadAhead();
 }
 
 void SaveWindowSettings(frmVLM& form, const WindowSettingsLoad& load)

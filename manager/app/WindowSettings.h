@@ -33,3 +33,10 @@ void LoadWindowSettings(frmVLM& form, WindowSettingsLoad& load);
 // has changed since the load; a failure is reported and the remaining keys
 // are not saved.
 void SaveWindowSettings(frmVLM& form, const WindowSettingsLoad& load);
+
+// At start, before the window is made: the remembered package folder of dir(0)
+// is listed and its descriptor read on helper threads while the controls are
+// built. A stored folder that cannot be found starts nothing.
+void StartReadingRememberedPackage();
+// Once the window has loaded: a reading the load did not take is dropped.
+void DropRememberedPackageReading();

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QStringListModel>
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -61,6 +63,18 @@ void ComboBox::setText(const QString& text)
     if (currentIndex() != -1)
         setCurrentIndex(-1);
     setEditText(text);
+}
+
+void ComboBox::setItems(const QStringList& items)
+{
+    const QSignalBlocker quiet(this);
+    auto* list = qobject_cast<QStringListModel*>(model());
+    if (!list) {
+        list = new QStringListModel(this);
+        setModel(list); // the box deletes the model it had
+    }
+    list->setStringList(items);
+    setCurrentIndex(-1);
 }
 
 void ComboBox::showPopup()

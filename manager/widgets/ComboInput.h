@@ -25,6 +25,11 @@ public:
     // Text into the edit part; the chosen entry becomes none, without a Click.
     void setText(const QString& text);
 
+    // Replaces every entry by these, choosing none and firing nothing. The
+    // entries become one list of texts (no item data) set in one go rather
+    // than one item object each: a package can hold thousands of items.
+    void setItems(const QStringList& items);
+
     void showPopup() override;
 
 signals:

@@ -3,6 +3,7 @@
 #include "platform/DriveTable.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/ReadAhead.h"
 #include "FolderIcons.h"
 #include "platform/VbError.h"
 
@@ -91,6 +92,12 @@ QStringList sortedSubFolders(const QString& folder)
     for (const auto& [folded, i] : keyed)
         sorted.append(names[i]);
     return sorted;
+}
+
+ReadAhead<QStringList>& subFoldersAhead()
+{
+    static ReadAhead<QStringList> ahead;
+    return ahead;
 }
 
 QString joinFolder(const QString& folder, const QString& name)
@@ -246,6 +253,18 @@ QString DirListBox::StartFolder()
     return QString();
 }
 
+void DirListBox::StartReadAhead(const QString& resolvedFolder)
+{
+    subFoldersAhead().start(resolvedFolder, [resolvedFolder]() -> std::optional<QStringList> {
+        return sortedSubFolders(resolvedFolder);
+    });
+}
+
+void DirListBox::DropReadAhead()
+{
+    subFoldersAhead().drop();
+}
+
 void DirListBox::setPath(const QString& path)
 {
     QString target = path;
@@ -258,7 +277,8 @@ void DirListBox::setPath(const QString& path)
         throw VbError(VbErr::PathNotFound);
     // Everything that can fail comes before the list is touched.
     const QString resolved = ResolveFolder(target);
-    QStringList subFolders = sortedSubFolders(resolved);
+    std::optional<QStringList> ahead = subFoldersAhead().take(resolved);
+    QStringList subFolders = ahead ? std::move(*ahead) : sortedSubFolders(resolved);
 
     m_startPending = false;
     if (isVisible()) {

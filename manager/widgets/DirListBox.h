@@ -50,6 +50,12 @@ public:
     // root, else empty text.
     static QString StartFolder();
 
+    // Lists a folder's sub-folders on a helper thread, for the next setPath
+    // that resolves to that folder (as ResolveFolder gives it) to take; the
+    // window's load drops a listing nobody took (platform/ReadAhead.h).
+    static void StartReadAhead(const QString& resolvedFolder);
+    static void DropReadAhead();
+
 signals:
     void Change();
     void Click();

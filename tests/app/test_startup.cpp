@@ -6,10 +6,13 @@
 #include "app/Globals.h"
 #include "app/Installation.h"
 #include "app/Startup.h"
+#include "addons/PackageReader.h"
 #include "app/clsReg.h"
 #include "dialogs/frmYesNo.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
+#include "platform/VbError.h"
+#include "widgets/DirListBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +20,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,7 +53,8 @@ class StartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString& key : {QStringLiteral("DriverIniFile"), QStringLiteral("AddOnsOnly")}) {
+        for (const QString& key : {QStringLiteral("DriverIniFile"), QStringLiteral("AddOnsOnly"),
+                                   QStringLiteral("CarManagerDirectory")}) {
             clsReg r;
             r.setAppName(QStringLiteral("Zarvolab"));
             r.setSection(QStringLiteral("Velmora"));
@@ -124,6 +131,80 @@ TEST_F(StartupTest, StoredPathWhoseFileWasRemovedKeepsThePreviousWorkingCopy)
     EXPECT_EQ(windowsOpened, 1);
     EXPECT_EQ(game.readFile(QStringLiteral("C:\\velmora\\driver.zarv")),
               QByteArray("[driver_1]\r\nlast_name=Previous\r\n"));
+}
+
+// The remembered package folder is listed and its descriptor read on a helper
+// while the window is built; the window's load takes that reading, and every
+// read after the start goes to disk again.
+TEST_F(StartupTest, TheRememberedPackageIsReadAheadForTheLoadOnly)
+{
+    game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
+    const QString descriptor = QStringLiteral("D:\\Packages\\Lotus49\\zarvcar.zarv");
+    game.writeFile(descriptor,
+                   "[header]\r\nteam=lotus\r\n[files]\r\nfile1desc=Complete Lotus\r\nfile2desc=Wheel Pack\r\n");
+    game.makeFolder(QStringLiteral("D:\\Packages\\Lotus49\\Wheel Pack"));
+    game.makeFolder(QStringLiteral("D:\\Packages\\Lotus49\\Complete Lotus"));
+    store("Velmora", "CarManagerDirectory", QStringLiteral("d:\\packages\\LOTUS49"));
+
+    std::atomic<int> readsOnHelper{0};
+    std::atomic<int> readsOnMain{0};
+    const FileFaults::Scoped count([&](FileFaults::Op op, const QString& path) {
+        if (op == FileFaults::Op::Read && path.endsWith(QLatin1String("zarvcar.zarv"), Qt::CaseInsensitive))
+            ++(QThread::currentThread() == qApp->thread() ? readsOnMain : readsOnHelper);
+    });
+    QString shownFolder;
+    QStringList subFolders;
+    QStringList items;
+    SetMainWindowOpener([&] { // what the add page's load does
+        DirListBox dir;
+        dir.setPath(QStringLiteral("d:\\packages\\LOTUS49"));
+        shownFolder = dir.Path();
+        for (int i = 0; i < dir.ListCount(); ++i)
+            subFolders.append(dir.List(i));
+        items = PackageDescriptor::Read(dir.Path()).items();
+    });
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(shownFolder, QStringLiteral("D:\\Packages\\Lotus49"));
+    EXPECT_EQ(subFolders, QStringList({QStringLiteral("D:\\Packages\\Lotus49\\Complete Lotus"),
+                                       QStringLiteral("D:\\Packages\\Lotus49\\Wheel Pack")}));
+    EXPECT_EQ(items, QStringList({QStringLiteral("Complete Lotus"), QStringLiteral("Wheel Pack")}));
+    EXPECT_EQ(readsOnHelper, 1);
+    EXPECT_EQ(readsOnMain, 0);
+
+    game.writeFile(descriptor, "[files]\r\nfile1desc=Mirrors\r\n");
+    game.makeFolder(QStringLiteral("D:\\Packages\\Lotus49\\Mirrors"));
+    EXPECT_EQ(PackageDescriptor::Read(shownFolder).items(), QStringList{QStringLiteral("Mirrors")});
+    EXPECT_EQ(readsOnMain, 1);
+    DirListBox again;
+    again.setPath(shownFolder);
+    EXPECT_EQ(again.ListCount(), 3);
+}
+
+// A reading ahead that fails is left to the load, which reads and reports as
+// it always does.
+TEST_F(StartupTest, AFailedReadingAheadIsReportedByTheLoad)
+{
+    game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
+    game.writeFile(QStringLiteral("D:\\Packages\\Lotus49\\zarvcar.zarv"),
+                   "[files]\r\nfile1desc=Complete Lotus\r\n");
+    store("Velmora", "CarManagerDirectory", QStringLiteral("D:\\Packages\\Lotus49"));
+    std::atomic<int> reads{0};
+    const FileFaults::Scoped unreadable([&](FileFaults::Op op, const QString& path) {
+        if (op == FileFaults::Op::Read && path.endsWith(QLatin1String("zarvcar.zarv"), Qt::CaseInsensitive)) {
+            ++reads;
+            throw VbError::onPath(VbErr::PermissionDenied, path);
+        }
+    });
+    ModalRecorder messages;
+    std::optional<PackageDescriptor> seen;
+    SetMainWindowOpener([&] { seen = PackageDescriptor::Read(QStringLiteral("D:\\Packages\\Lotus49")); });
+    ASSERT_TRUE(Main());
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->isPackage());
+    EXPECT_TRUE(seen->items().isEmpty());
+    EXPECT_EQ(reads, 2); // the helper's, then the load's own
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("zarvcar.zarv"), Qt::CaseInsensitive));
 }
 
 TEST_F(StartupTest, CancelledChooserEndsWithNothingStored)

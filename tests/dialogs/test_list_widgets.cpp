@@ -1,3 +1,4 @@
+#include "widgets/ComboInput.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
@@ -202,6 +203,35 @@ TEST_F(ListWidgets, FolderListShowsACutShortNameWholeInItsTooltip)
     EXPECT_EQ(tooltipAt(3 + 0), QString()); // addons fits
     EXPECT_EQ(tooltipAt(3 + 2), longName);
     EXPECT_FALSE(dir.horizontalScrollBar()->isVisible());
+}
+
+// A whole list set at once (a package's items) replaces what was there and
+// chooses nothing; choosing, the type-ahead search and clearing work on it as
+// on entries added one by one.
+TEST(ComboItems, ASetInOneGoReplacesTheListAndChoosesNothing)
+{
+    ComboBox box;
+    box.addItem(QStringLiteral("old entry"));
+    box.setCurrentIndex(0);
+    QSignalSpy click(&box, &ComboBox::Click);
+
+    box.setItems({QStringLiteral("Complete Lotus"), QStringLiteral("Wheel Pack"), QStringLiteral("Mirrors")});
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(box.currentText(), QString());
+    EXPECT_EQ(click.count(), 0);
+
+    EXPECT_EQ(FindString(&box, QStringLiteral("wheel")), 1);
+    box.setCurrentIndex(2);
+    EXPECT_EQ(box.currentText(), QStringLiteral("Mirrors"));
+    EXPECT_EQ(click.count(), 1);
+
+    box.setItems({QStringLiteral("Only")});
+    EXPECT_EQ(box.count(), 1);
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.clear();
+    EXPECT_EQ(box.count(), 0);
+    EXPECT_EQ(click.count(), 1);
 }
 
 TEST(FilePattern, MatchesLikeTheGamesFileSystem)

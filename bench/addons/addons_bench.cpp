@@ -16,6 +16,7 @@
 #include "app/Startup.h"
 #include "app/frmVLM.h"
 #include "widgets/DirListBox.h"
+#include "../BenchTiming.h"
 #include "platform/DriveTable.h"
 #include "platform/FontWarmUp.h"
 #include "platform/Prompts.h"
@@ -42,20 +43,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
         std::exit(1);
     }
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double timed(const std::function<void()>& body)
-{
-    QElapsedTimer clock;
-    clock.start();
-    body();
-    return double(clock.nsecsElapsed()) / 1e9;
 }
 
 // Accessory items "Item 1" ... "Item N" for lotus, each with a folder holding

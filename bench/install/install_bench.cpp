@@ -1,15 +1,17 @@
 // Complete-car installation throughput.
 //   install_bench make <work> [files] [megabytes]  builds a package at <work>/d/pkg
-//   install_bench run <work> [rounds]              times the installation against cp
+//   install_bench run <work> [rounds]              times the installation against cp, and cp + sync
 // <work>/c is drive C: (the game), <work>/d drive D: (the package). "run"
 // installs the package's car into the lotus folder through the same routine
 // as "Add Files" (descriptor read, backup of the game's car by move, copies
-// complete-or-absent), and copies the same files with cp into an empty
-// folder, alternating the order each round.
+// complete-or-absent, one sync at the end), and copies the same files with cp
+// into an empty folder, alone and followed by a sync of that file system, the
+// order turning each round.
 #include "platform/Prompts.h"
 #include "addons/Installer.h"
 #include "app/Globals.h"
 #include "platform/DriveTable.h"
+#include "../BenchTiming.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,19 +104,11 @@ void freshTeamFolder(const QString& c)
         writeFile(lotus + QLatin1Char('/') + QLatin1String(name), 200 * 1024, rng);
 }
 
-double median(std::vector<double> v)
+// Every timed run starts with nothing waiting to be written.
+double timedFromClean(const std::function<void()>& body)
 {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-double timed(const std::function<void()>& body)
-{
-    ::sync(); // every timed run starts with nothing waiting to be written
-    QElapsedTimer clock;
-    clock.start();
-    body();
-    return double(clock.nsecsElapsed()) / 1e9;
+    ::sync();
+    return timed(body);
 }
 
 int run(const QString& work, int rounds)
@@ -149,29 +143,45 @@ int run(const QString& work, int rounds)
     for (const QString& f : carFiles)
         cpCommand += " '" + QFile::encodeName(f) + "'";
     cpCommand += " '" + QFile::encodeName(cpTarget) + "/'";
+    // The installation makes the car lasting (one sync at its end); so does
+    // this yardstick.
+    const QByteArray cpSyncCommand = cpCommand + " && sync -f '" + QFile::encodeName(cpTarget) + "'";
 
     BenchPrompts prompts;
-    std::vector<double> ours, cp;
+    std::vector<double> ours, cp, cpSync;
+    const auto copyWith = [&](const QByteArray& command, std::vector<double>& times) {
+        QDir(cpTarget).removeRecursively();
+        QDir().mkpath(cpTarget);
+        times.push_back(timedFromClean([&] {
+            if (std::system(command.constData()) != 0)
+                std::exit(1);
+        }));
+    };
+    const auto install = [&] {
+        freshTeamFolder(c);
+        ours.push_back(timedFromClean([&] {
+            if (InstallPackageItem(QStringLiteral("D:\\pkg"), kItem, prompts) != InstallOutcome::Installed) {
+                std::fprintf(stderr, "installation failed: %s\n", qPrintable(prompts.told));
+                std::exit(1);
+            }
+        }));
+    };
     for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            if ((k == 0) == (r % 2 == 0)) {
-                QDir(cpTarget).removeRecursively();
-                QDir().mkpath(cpTarget);
-                cp.push_back(timed([&] {
-                    if (std::system(cpCommand.constData()) != 0)
-                        std::exit(1);
-                }));
-            } else {
-                freshTeamFolder(c);
-                ours.push_back(timed([&] {
-                    if (InstallPackageItem(QStringLiteral("D:\\pkg"), kItem, prompts) != InstallOutcome::Installed) {
-                        std::fprintf(stderr, "installation failed: %s\n", qPrintable(prompts.told));
-                        std::exit(1);
-                    }
-                }));
+        // The three works in turn, each round starting with the next one.
+        for (int k = 0; k < 3; ++k) {
+            switch ((r + k) % 3) {
+            case 0:
+                install();
+                break;
+            case 1:
+                copyWith(cpCommand, cp);
+                break;
+            default:
+                copyWith(cpSyncCommand, cpSync);
             }
         }
-        std::printf("round %d: install %.3f s, cp %.3f s\n", r + 1, ours.back(), cp.back());
+        std::printf("round %d: install %.3f s, cp %.3f s, cp + sync %.3f s\n", r + 1, ours.back(), cp.back(),
+                    cpSync.back());
     }
     // The installation really put every file in place.
     const QString lotus = c + QStringLiteral("/gpl/cars/cars67/lotus");
@@ -186,9 +196,12 @@ int run(const QString& work, int rounds)
     const double mb = double(bytes) / 1048576.0;
     const double tOurs = median(ours);
     const double tCp = median(cp);
+    const double tCpSync = median(cpSync);
     std::printf("car of %lld files, %.1f MB; median of %d rounds\n", files, mb, rounds);
-    std::printf("install %.3f s (%.0f MB/s), cp %.3f s (%.0f MB/s): install throughput %.2fx that of cp\n", tOurs,
-                mb / tOurs, tCp, mb / tCp, tCp / tOurs);
+    std::printf("install %.3f s (%.0f MB/s), cp %.3f s (%.0f MB/s), cp + sync %.3f s (%.0f MB/s)\n", tOurs,
+                mb / tOurs, tCp, mb / tCp, tCpSync, mb / tCpSync);
+    std::printf("install throughput %.2fx that of cp + sync (%.2fx that of cp alone)\n", tCpSync / tOurs,
+                tCp / tOurs);
     return 0;
 }
 

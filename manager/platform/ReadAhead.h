@@ -9,10 +9,19 @@
 // nothing, and the reader then reads for itself, reporting as it always does.
 // A result is taken at most once; the load drops what it did not take, so no
 // later read is ever answered from the start's.
+//
+// The helper works only on a core nobody else wants: on a machine of two
+// cores, building the window (and the display server drawing it) comes first.
+// A take that has to wait lifts the helper to the normal priority, so a busy
+// machine cannot hold the start back behind it.
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
 
 template <typename Result>
 class ReadAhead
@@ -27,12 +36,16 @@ public:
     {
         drop();
         m_key = key;
-        m_result = std::async(std::launch::async, [work = std::move(work)]() -> std::optional<Result> {
+        std::promise<std::optional<Result>> promise;
+        m_result = promise.get_future();
+        m_helper = std::thread([work = std::move(work), promise = std::move(promise)]() mutable {
+            setPolicy(pthread_self(), SCHED_IDLE);
+            std::optional<Result> result;
             try {
-                return work();
+                result = work();
             } catch (...) {
-                return std::nullopt;
             }
+            promise.set_value(std::move(result));
         });
     }
 
@@ -43,19 +56,37 @@ public:
         if (!m_result.valid() || key != m_key)
             return std::nullopt;
         m_key.clear();
-        return m_result.get();
+        std::optional<Result> result = finish().get();
+        return result;
     }
 
     // Forgets a read nobody took, once the helper is done with it.
     void drop()
     {
         if (m_result.valid())
-            m_result.wait();
+            finish();
         m_result = {};
         m_key.clear();
     }
 
 private:
+    std::future<std::optional<Result>>& finish()
+    {
+        if (m_result.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            setPolicy(m_helper.native_handle(), SCHED_OTHER);
+        m_result.wait();
+        m_helper.join();
+        return m_result;
+    }
+
+    // A refusal leaves the thread as it was.
+    static void setPolicy(pthread_t thread, int policy)
+    {
+        const sched_param normal{};
+        pthread_setschedparam(thread, policy, &normal);
+    }
+
     QString m_key;
     std::future<std::optional<Result>> m_result;
+    std::thread m_helper;
 };

@@ -18,8 +18,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int PathRole = Qt::UserRole;
-constexpr int DepthRole = Qt::UserRole + 1;
+constexpr int DepthRole = Qt::UserRole;
 constexpr int IndentPixels = 12;
 
 // Shifts each entry right by its depth in the tree.
@@ -149,8 +148,6 @@ public:
             return row == 0 ? m_chain.at(0).toLower() : m_chain.at(row).section(QLatin1Char('\\'), -1);
         case Qt::DecorationRole:
             return FolderIcon(above ? FolderState::Open : FolderState::Closed);
-        case PathRole:
-            return pathAt(row);
         case DepthRole:
             return above ? row : chainLength();
         default:

@@ -3,8 +3,7 @@
 # installation (scripts/make-demo-prefix.sh) under a virtual X display:
 #   scripts/make-screenshots.sh [OUTDIR]        (BUILD_DIR defaults to build/)
 # The add-on site is served on loopback. pictures.png comes from
-# tools/picturegen/regenerate.sh; download-failed.png (a download broken off
-# part-way) is not taken here, as it needs a server that fails mid-transfer.
+# tools/picturegen/regenerate.sh.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(realpath -m "${BUILD_DIR:-$root/build}")"

@@ -13,6 +13,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/frmURL.h"
 #include "finder/AddOnFinder.h"
+#include "finder/FinderDownloads.h"
 #include "finder/frmDownload.h"
 #include "platform/InstanceLock.h"
 #include "widgets/DirListBox.h"
@@ -32,6 +33,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 
 namespace {
@@ -157,6 +159,18 @@ void takeShots(frmVLM& w)
         download.show();
         save(&download, QStringLiteral("download-progress"));
         download.Finish();
+    }
+    {
+        // A download whose connection breaks off part-way, ended as the web
+        // view ends it: its message is the next dialog.
+        FinderDownloads downloads([](const QString&) {});
+        const quint32 id = 1;
+        downloads.DownloadRequested(id, &w, QUrl(QStringLiteral("http://127.0.0.1/files/big.zip")),
+                                    QStringLiteral("big.zip"));
+        downloads.DownloadProgress(id, qint64(3) << 20, qint64(10) << 20);
+        nextShot = QStringLiteral("download-failed");
+        downloads.DownloadEnded(id, WebViewHost::DownloadEnd::Interrupted, QString());
+        settle(600);
     }
     nextShot = QStringLiteral("url-editor");
     ShowURLEditor();

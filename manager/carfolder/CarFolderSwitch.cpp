@@ -17,6 +17,11 @@ const int kRefusalHeight = 1800;
 const int kNoticeWidth = 5300;
 const int kNoticeHeight = 3200;
 
+Refusal refused(const QString& message)
+{
+    return {message, kRefusalWidth, kRefusalHeight};
+}
+
 QString carFolderOf(const QString& gplFolder)
 {
     return gplFolder + QStringLiteral("cars\\cars67");
@@ -131,42 +136,44 @@ bool CarFolderSwitch::Overlap(const QString& a, const QString& b) const
 }
 
 // Choices that would destroy what the operation needs, or the user's folders,
-// before it could finish. Empty text when there is none.
-QString CarFolderSwitch::RefusalOf(const CarFolderChoices& choices, const QString& carFolder,
+// before it could finish.
+std::optional<Refusal> CarFolderSwitch::RefusalOf(const CarFolderChoices& choices, const QString& carFolder,
                                    const QString& target) const
 {
     if (Within(choices.source, carFolder)) {
-        return Within(carFolder, choices.source)
-            ? QStringLiteral("The selected new folder is the current GPL car folder - Please re-select.")
-            : QStringLiteral("The selected new folder lies inside the current GPL car folder - Please re-select.");
+        return refused(Within(carFolder, choices.source)
+                           ? QStringLiteral("The selected new folder is the current GPL car folder - Please re-select.")
+                           : QStringLiteral("The selected new folder lies inside the current GPL car folder - Please "
+                                            "re-select."));
     }
     if (Within(carFolder, choices.source))
-        return QStringLiteral("The selected new folder holds the current GPL car folder - Please re-select.");
+        return refused(QStringLiteral("The selected new folder holds the current GPL car folder - Please re-select."));
     if (choices.deleteCurrent)
-        return QString();
+        return std::nullopt;
     if (Within(choices.destination, choices.source))
-        return QStringLiteral("The destination lies inside the selected new folder, so the current GPL car folder "
-                              "would end up inside the new one - Please choose another destination.");
+        return refused(QStringLiteral("The destination lies inside the selected new folder, so the current GPL car "
+                                      "folder would end up inside the new one - Please choose another destination."));
     if (Within(choices.destination, carFolder))
-        return QStringLiteral("The destination lies inside the current GPL car folder - Please choose another destination.");
+        return refused(QStringLiteral("The destination lies inside the current GPL car folder - Please choose another "
+                                      "destination."));
     if (Within(carFolder, target))
-        return QStringLiteral("The new name and destination lead to the current GPL car folder itself or to a folder "
-                              "that holds it - Please choose another name or destination.");
+        return refused(QStringLiteral("The new name and destination lead to the current GPL car folder itself or to a "
+                                      "folder that holds it - Please choose another name or destination."));
     if (m_fs.FolderExists(target) && Within(choices.source, target))
-        return QStringLiteral("The selected new folder lies inside the folder ") + target
-            + QStringLiteral(", which would be overwritten - Please choose another name or destination.");
-    return QString();
+        return refused(QStringLiteral("The selected new folder lies inside the folder ") + target
+                       + QStringLiteral(", which would be overwritten - Please choose another name or destination."));
+    return std::nullopt;
 }
 
 // A link that a copy of the folder could not recreate, in a folder that
 // the switch will copy (a Copy, or a move to another drive).
-QString CarFolderSwitch::LinkRefusal(const CarFolderChoices& choices, const QString& carFolder) const
+std::optional<Refusal> CarFolderSwitch::LinkRefusal(const CarFolderChoices& choices, const QString& carFolder) const
 {
     const auto refusal = [](const QString& folder, const QString& link) {
-        return QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be copied: it holds the link")
-            + QStringLiteral("\r\n") + link + QStringLiteral("\r\n")
-            + QStringLiteral("which points outside the folder or by a full path. Replace the link by what it "
-                             "points to, then try again.");
+        return refused(QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be copied: it holds the link")
+                       + QStringLiteral("\r\n") + link + QStringLiteral("\r\n")
+                       + QStringLiteral("which points outside the folder or by a full path. Replace the link by "
+                                        "what it points to, then try again."));
     };
     const QString cars = choices.gplFolder + QStringLiteral("cars");
     if (!choices.moveSource || !m_fs.SameVolume(choices.source, cars)) {
@@ -179,7 +186,7 @@ QString CarFolderSwitch::LinkRefusal(const CarFolderChoices& choices, const QStr
         if (!link.isEmpty())
             return refusal(carFolder, link);
     }
-    return QString();
+    return std::nullopt;
 }
 
 bool CarFolderSwitch::SwitchWasCutShort(const FileSystem& fs, const QString& gplFolder)
@@ -260,11 +267,11 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
         }
         if (!choices.deleteCurrent && isBadFolderName(choices.newName))
             throw VbError(VbErr::BadFileName);
-        QString refusal = RefusalOf(choices, carFolder, target);
-        if (refusal.isEmpty())
+        std::optional<Refusal> refusal = RefusalOf(choices, carFolder, target);
+        if (!refusal)
             refusal = LinkRefusal(choices, carFolder);
-        if (!refusal.isEmpty()) {
-            m_prompts.Message(refusal, kRefusalWidth, kRefusalHeight);
+        if (refusal) {
+            m_prompts.Tell(*refusal);
             return Outcome::Refused;
         }
 

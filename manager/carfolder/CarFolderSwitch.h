@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // What the tab's controls say when "Save" is pressed.
 struct CarFolderChoices
@@ -56,8 +57,9 @@ public:
 
 private:
     struct Failure;
-    QString RefusalOf(const CarFolderChoices& choices, const QString& carFolder, const QString& target) const;
-    QString LinkRefusal(const CarFolderChoices& choices, const QString& carFolder) const;
+    std::optional<Refusal> RefusalOf(const CarFolderChoices& choices, const QString& carFolder,
+                                     const QString& target) const;
+    std::optional<Refusal> LinkRefusal(const CarFolderChoices& choices, const QString& carFolder) const;
     bool Overlap(const QString& a, const QString& b) const;
     bool Within(const QString& inner, const QString& outer) const;
     void BringIn(const CarFolderChoices& choices, const QString& carFolder);

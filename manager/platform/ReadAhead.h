@@ -21,6 +21,7 @@
 #include <optional>
 #include <pthread.h>
 #include <sched.h>
+#include <system_error>
 #include <thread>
 
 template <typename Result>
@@ -38,15 +39,21 @@ public:
         m_key = key;
         std::promise<std::optional<Result>> promise;
         m_result = promise.get_future();
-        m_helper = std::thread([work = std::move(work), promise = std::move(promise)]() mutable {
-            setPolicy(pthread_self(), SCHED_IDLE);
-            std::optional<Result> result;
-            try {
-                result = work();
-            } catch (...) {
-            }
-            promise.set_value(std::move(result));
-        });
+        try {
+            m_helper = std::thread([work = std::move(work), promise = std::move(promise)]() mutable {
+                setPolicy(pthread_self(), SCHED_IDLE);
+                std::optional<Result> result;
+                try {
+                    result = work();
+                } catch (...) {
+                }
+                promise.set_value(std::move(result));
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: nothing is read ahead, and the load reads for itself.
+            m_result = {};
+            m_key.clear();
+        }
     }
 
     // The result begun for exactly this key, waiting for the helper if it is

@@ -16,6 +16,7 @@
 #include "app/Startup.h"
 #include "app/frmVLM.h"
 #include "widgets/DirListBox.h"
+#include "../BenchPrompts.h"
 #include "../BenchTiming.h"
 #include "platform/DriveTable.h"
 #include "platform/FontWarmUp.h"
@@ -121,17 +122,6 @@ int preview(int argc, char** argv)
     fonts.finish();
     return result;
 }
-
-class BenchPrompts : public Prompts
-{
-public:
-    void Message(const QString& message, int, int) override { told = message; }
-    bool Ask(const Question&) override { return true; }
-    QString ChooseTeam() override { return QStringLiteral("Lotus"); }
-    void ErrorReport(const VbError& error, ReportStyle style) override { told = ::ErrorReport::text(error, style); }
-    void RunStep(const QString&, const Step& step) override { step({}); }
-    QString told;
-};
 
 void run(const QByteArray& command)
 {

@@ -11,6 +11,7 @@
 #include "addons/Installer.h"
 #include "app/Globals.h"
 #include "platform/DriveTable.h"
+#include "../BenchPrompts.h"
 #include "../BenchTiming.h"
 
 #include <QApplication>
@@ -28,17 +29,6 @@
 namespace {
 
 const QString kItem = QStringLiteral("Complete Lotus");
-
-class BenchPrompts : public Prompts
-{
-public:
-    void Message(const QString& message, int, int) override { told = message; }
-    bool Ask(const Question&) override { return true; }
-    QString ChooseTeam() override { return QStringLiteral("Lotus"); }
-    void ErrorReport(const VbError& error, ReportStyle style) override { told = ::ErrorReport::text(error, style); }
-    void RunStep(const QString&, const Step& step) override { step({}); }
-    QString told;
-};
 
 void writeFile(const QString& path, qint64 size, std::mt19937& rng)
 {

@@ -59,7 +59,7 @@ QByteArray FileSystem::ReadAll(const QString& path) const
     return bytes;
 }
 
-void FileSystem::WriteAllAtomic(const QString& path, const QByteArray& bytes) const
+QString FileSystem::writeTarget(const QString& path) const
 {
     FileFaults::check(FileFaults::Op::Write, path);
     const Resolved r = resolve(path);
@@ -67,7 +67,13 @@ void FileSystem::WriteAllAtomic(const QString& path, const QByteArray& bytes) co
         throw VbError::onPath(VbErr::PermissionDenied, path);
     if (!QFileInfo(parentOf(r.host)).isDir())
         throw VbError::onPath(VbErr::PathNotFound, path);
-    mapped(*this, [&] { AtomicFile::replace(r.host, bytes); });
+    return r.host;
+}
+
+void FileSystem::WriteAllAtomic(const QString& path, const QByteArray& bytes) const
+{
+    const QString host = writeTarget(path);
+    mapped(*this, [&] { AtomicFile::replace(host, bytes); });
 }
 
 void FileSystem::CopyFile(const QString& source, const QString& target, bool overwrite) const

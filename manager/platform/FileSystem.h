@@ -137,6 +137,9 @@ private:
         bool exists = false;
     };
     Resolved resolve(const QString& windowsPath) const;
+    // The host path a whole-file write goes to, once the write may go ahead:
+    // 70 for a read-only file, 76 for a folder that is not there.
+    QString writeTarget(const QString& windowsPath) const;
     QString targetFilePath(const QString& source, const QString& target) const;
 
     DriveTable m_drives;

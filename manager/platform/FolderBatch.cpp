@@ -22,10 +22,7 @@ QByteArray encoded(const QString& host)
     return QFile::encodeName(host);
 }
 
-fs::path toStd(const QString& host)
-{
-    return fs::path(encoded(host).toStdString());
-}
+using HostFiles::toStd;
 
 } // namespace
 

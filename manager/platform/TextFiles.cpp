@@ -3,11 +3,8 @@
 #include "FileSystem.h"
 
 #include "Ansi.h"
-#include "FileSystemDetail.h"
-
-#include <QFileInfo>
-
-using namespace FileSystemDetail;
+#include "AtomicFile.h"
+#include "VbError.h"
 
 TextReader::TextReader(const QByteArray& content) : m_content(content) {}
 
@@ -65,12 +62,7 @@ TextReader FileSystem::OpenTextFile(const QString& path) const
 
 TextWriter FileSystem::CreateTextFile(const QString& path) const
 {
-    FileFaults::check(FileFaults::Op::Write, path);
-    const Resolved r = resolve(path);
-    if (r.exists && readOnly(r.host))
-        throw VbError::onPath(VbErr::PermissionDenied, path);
-    if (!QFileInfo(parentOf(r.host)).isDir())
-        throw VbError::onPath(VbErr::PathNotFound, path);
-    return TextWriter(r.host, windowsPath(r.host));
+    const QString host = writeTarget(path);
+    return TextWriter(host, windowsPath(host));
 }
 

@@ -1,5 +1,6 @@
 #include "Typhra.h"
 
+#include "Accessibility.h"
 #include "MessageBox.h"
 #include "Twips.h"
 
@@ -104,6 +105,7 @@ Typhra::Typhra(const QString& folder, QWidget* parent)
     grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     setPalette(grey);
     setAutoFillBackground(true);
+    installSizeBoxAccessibility();
     createControls();
     connectControls();
 }
@@ -148,6 +150,13 @@ void Typhra::createControls()
                                       twipsRect(left + 15, 300, 960, 465));
         *columns[i].box = makeSizeBox(Frame1, columns[i].boxName, twipsRect(left + 120, 870, 750, 345), &placeholder);
     }
+
+    // Each size box is named by its label, which stands for it.
+    ChatLabel->setBuddy(Chat2);
+    FpsLabel->setBuddy(Fps2);
+    for (const Column& column : columns)
+        (*column.label)->setBuddy(*column.box);
+    GPL->setAccessibleName(QStringLiteral("Version de GPL"));
 
     Appliquer = new QPushButton(QStringLiteral("Appliquer les Valeurs"), this);
     Appliquer->setObjectName(QStringLiteral("Appliquer"));

@@ -20,6 +20,7 @@
 #include "finder/WebBrowser.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
+#include "widgets/PictureButton.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "resources/Pictures.h"
@@ -40,14 +41,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 
-// Turns the raw input events of combo boxes, text boxes, the list and the
-// help pictures into the window's handlers.
+// Turns the raw input events of combo boxes, text boxes and the list into
+// the window's handlers.
 class frmVLMInput : public QObject
 {
 public:
-    enum Kind { Combo, Text, TextView, List, Picture };
+    enum Kind { Combo, Text, TextView, List };
 
     explicit frmVLMInput(frmVLM& form) : QObject(&form), m_form(form) {}
 
@@ -88,8 +90,6 @@ protected:
                 });
             }
             return false;
-        case Picture:
-            return pictureEvent(watched, index, event);
         }
         return false;
     }
@@ -122,11 +122,15 @@ private:
     }
 
     // KeyDown, then KeyPress for keys that give a character; a character
-    // whose key code comes back 0 never reaches the control.
+    // whose key code comes back 0 never reaches the control. Tab belongs to
+    // the window, which moves the focus with it, as the classic form does:
+    // the controls never see it.
     template <class Down, class Press>
     static bool keyEvent(QEvent* event, Down&& down, Press&& press)
     {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            return false;
         down(key);
         const QString text = key->text();
         if (text.size() != 1)
@@ -170,26 +174,7 @@ private:
         return false;
     }
 
-    bool pictureEvent(QObject* watched, int index, QEvent* event)
-    {
-        auto* widget = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_pressed = widget;
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            const bool click = m_pressed == widget && widget->rect().contains(mouse->position().toPoint());
-            m_pressed = nullptr;
-            if (click)
-                m_form.pic_Click(index);
-            return true;
-        }
-        return false;
-    }
-
     frmVLM& m_form;
-    QWidget* m_pressed = nullptr;
     QEvent* m_forwarding = nullptr;
     bool m_afterListDblClick = false;
 };
@@ -274,7 +259,10 @@ void frmVLM::ConnectHandlers()
     }
     m_input->watch(lst[0]->viewport(), frmVLMInput::List, 0);
     for (int i = 0; i < int(pic.size()); ++i)
-        m_input->watch(pic[i], frmVLMInput::Picture, i);
+        connect(pic[i], &PictureButton::Click, this, [this, i] { pic_Click(i); });
+    // F1 opens the help wherever the focus is in the window, as both help buttons do.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { pic_Click(0); });
     connect(tabVLM, &QTabWidget::currentChanged, this, [this](int) { tabVLM_Click(0); });
 }
 

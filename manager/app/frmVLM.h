@@ -26,6 +26,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class PictureButton;
 class QTabWidget;
 class RemoveMode;
 class frmVLMInput;
@@ -58,7 +59,7 @@ public:
     std::array<QPlainTextEdit*, 4> txt{};
     std::array<QLabel*, 18> lbl{};
     std::array<ImageControl*, 4> img{};
-    std::array<QLabel*, 2> pic{};
+    std::array<PictureButton*, 2> pic{}; // the help buttons
     std::array<QFrame*, 8> fra{};
     std::array<QRadioButton*, 2> opt{};
     std::array<QListWidget*, 1> lst{};
@@ -117,6 +118,8 @@ protected:
 
 private:
     void BuildControls();   // frmVLMLayout.cpp
+    void NameControls();    // frmVLMLayout.cpp
+    void OrderTabStops();   // frmVLMLayout.cpp
     void MakeControllers();
     void ConnectHandlers(); // all connections, in one place
     void Form_Load();

@@ -6,6 +6,7 @@
 #include "platform/ClassicFont.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
+#include "widgets/PictureButton.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"
 
@@ -129,7 +130,7 @@ void frmVLM::BuildControls()
     drv[0] = place(new DriveListBox(fra[3]), 0, 0, 2190, 315);
     dir[0] = place(new DirListBox(fra[3]), 0, 375, 2190, 1965);
     img[0] = place(new ImageControl(fra[3]), 2310, 30, 2475, 2100);
-    pic[1] = place(new QLabel(fra[3]), 4800, 30, 480, 465);
+    pic[1] = place(new PictureButton(fra[3]), 4800, 30, 480, 465);
     pic[1]->setVisible(false); // until shaped at load
     chk[2] = place(new QCheckBox(QStringLiteral("Excl. Generic"), fra[3]), 0, 2430, 2190, 255);
     chk[2]->setChecked(true);
@@ -159,7 +160,7 @@ void frmVLM::BuildControls()
     lbl[8] = place(makeLabel(fra[1], QStringLiteral("Files")), 0, 765, 2190, 255);
     cbo[2] = place(new ComboBox(fra[1]), 0, 1050, 2190, 315);
     img[2] = place(new ImageControl(fra[1]), 2310, 30, 2475, 2100);
-    pic[0] = place(new QLabel(fra[1]), 4800, 30, 480, 465);
+    pic[0] = place(new PictureButton(fra[1]), 4800, 30, 480, 465);
     pic[0]->setVisible(false); // until shaped at load
     makeTitle(fra[1], lbl[10], lbl[11], 2310, 2190);
     cmd[5] = place(makeButton(fra[1], QStringLiteral("Add Mode...")), 2310, 3615, 1440, 345);
@@ -235,4 +236,75 @@ void frmVLM::BuildControls()
                         Twips::toPixels(PageHeight) + tabVLM->tabBar()->sizeHint().height() + 4);
     tabVLM->setGeometry(Twips::toPixels(Margin), Twips::toPixels(Margin), tabSize.width(), tabSize.height());
     setFixedSize(tabSize.width() + 2 * Twips::toPixels(Margin), tabSize.height() + 2 * Twips::toPixels(Margin));
+
+    NameControls();
+    OrderTabStops();
+}
+
+// What a screen reader calls each control: a label that stands for a control
+// is its buddy and names it; the others are named by what they hold. Buttons,
+// check boxes and option buttons are named by their captions.
+void frmVLM::NameControls()
+{
+    // Not every interface of Qt reads the buddy (a list does not): the name is set as well.
+    const auto stands = [](QLabel* label, QWidget* control) {
+        label->setBuddy(control);
+        control->setAccessibleName(label->text().trimmed());
+    };
+    stands(lbl[12], cbo[5]); // "Car Number"
+    stands(lbl[7], cbo[3]);  // "Team"
+    stands(lbl[8], cbo[2]);  // "Files"
+    stands(lbl[9], txt[1]);  // "Files Description"
+    stands(lbl[0], dir[2]);  // "Destination for Current GPL Car Folder"
+    stands(lbl[1], dir[1]);  // "Folder That is to Become GPL Car Folder"
+    stands(lbl[2], txt[0]);  // "New Name for Current Car Folder"
+    stands(lbl[16], dir[3]); // "Alternate GPL Installation to be Used by Velmora"
+
+    const auto name = [](QWidget* control, const char* text) { control->setAccessibleName(QString::fromLatin1(text)); };
+    name(drv[0], "Package Drive");
+    name(dir[0], "Package Folder");
+    name(txt[3], "Car Models");
+    name(img[0], "Team Badge");
+    name(pic[1], "Help");
+    name(cbo[1], "Package Items");
+    name(txt[2], "Item Description");
+    name(lst[0], "Team Drivers");
+    name(cbo[4], "Driver");
+    name(img[3], "Nationality Flag");
+    name(img[2], "Team Badge");
+    name(pic[0], "Help");
+    name(img[1], "Picture");
+    name(drv[2], "Drive of the Destination for Current GPL Car Folder");
+    name(drv[1], "Drive of the Folder That is to Become GPL Car Folder");
+    name(cbo[0], "Add-On Categories");
+    name(webArea, "Add-On Pages");
+    name(lbl[13], "Current GPL Installation Used by Velmora");
+    name(drv[3], "Drive of the Alternate GPL Installation");
+}
+
+// Tab follows each page's reading order: column by column from the left,
+// each from top to bottom. Hidden controls (the other mode's frame) are skipped.
+void frmVLM::OrderTabStops()
+{
+    const std::initializer_list<QWidget*> orders[] = {
+        // "Cars / Accessories", add mode: package folder and models, then the
+        // badge's column, then the item and driver column.
+        {drv[0], dir[0], chk[2], txt[3], pic[1], cbo[5], cmd[6], cmd[3], cmd[1], cbo[1], txt[2], lst[0], cbo[4]},
+        // Remove mode.
+        {cbo[3], cbo[2], pic[0], cmd[5], cmd[4], txt[1]},
+        // "Car Folders".
+        {drv[2], dir[2], drv[1], dir[1], txt[0], opt[0], opt[1], chk[0], cmd[0]},
+        // "Find Add-Ons".
+        {cbo[0], chk[1], chk[3], cmd[2]},
+        // "GPL Directory".
+        {drv[3], dir[3], cmd[7]},
+    };
+    for (const auto& order : orders) {
+        QWidget* previous = nullptr;
+        for (QWidget* control : order) {
+            if (previous)
+                QWidget::setTabOrder(previous, control);
+            previous = control;
+        }
+    }
 }

@@ -34,57 +34,6 @@ QFont DialogFont(double pointSize)
     return font;
 }
 
-ImageBox::ImageBox(QWidget* parent) : QLabel(parent)
-{
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void ImageBox::paintEvent(QPaintEvent* event)
-{
-    QLabel::paintEvent(event);
-    // The window's focus control, whether or not the window is active.
-    if (window()->focusWidget() != this)
-        return;
-    // A dark frame with white dots on it reads on the green and the red picture alike.
-    QPainter painter(this);
-    const QRect mark = rect().adjusted(2, 2, -3, -3);
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(mark);
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-    painter.drawRect(mark);
-}
-
-void ImageBox::setPicture(const QPixmap& picture)
-{
-    setPixmap(picture);
-}
-
-void ImageBox::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ImageBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    // A click is a press and a release of the left button over the control.
-    const bool click = m_pressed && event->button() == Qt::LeftButton
-        && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    event->accept();
-    if (click)
-        emit Click();
-}
-
-void ImageBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-    if (m_pressed)
-        emit DblClick();
-}
-
 ShapeOutline::ShapeOutline(QWidget* parent, const QColor& colour) : QWidget(parent), m_colour(colour)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -321,7 +270,39 @@ int VelmoraDialog::ShowModal()
 {
     Load();
     FirstDisplay();
+    NameWindow();
     return Modal::exec(*this);
+}
+
+QString FirstSentence(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            return trimmed.left(i).trimmed();
+        const bool stop = c == QLatin1Char('.') || c == QLatin1Char('?') || c == QLatin1Char('!');
+        if (stop && (i + 1 == trimmed.size() || trimmed[i + 1].isSpace()))
+            return trimmed.left(i + 1);
+    }
+    return trimmed;
+}
+
+QString VelmoraDialog::AccessibleMessage() const
+{
+    for (const QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (!label->text().isEmpty() && !qobject_cast<const ImageBox*>(label))
+            return label->text();
+    }
+    return {};
+}
+
+void VelmoraDialog::NameWindow()
+{
+    const QString message = AccessibleMessage().trimmed();
+    const QString caption = windowTitle().trimmed();
+    setAccessibleName(!caption.isEmpty() ? caption : FirstSentence(message));
+    setAccessibleDescription(message);
 }
 
 void VelmoraDialog::FirstDisplay()
@@ -347,6 +328,7 @@ void VelmoraDialog::showEvent(QShowEvent* event)
 {
     Load();
     FirstDisplay();
+    NameWindow();
     QDialog::showEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Trim.h"
+#include "widgets/PictureButton.h"
 
 class QKeyEvent;
 
@@ -16,28 +17,13 @@ QFont DialogFont(double pointSize);
 // An image control: shows a picture at its own size and raises Click and DblClick.
 // The dialogs' picture buttons are image controls: they take the keyboard focus
 // (Tab, arrows) and show it with a dotted frame inside the picture.
-class ImageBox : public QLabel
+class ImageBox : public PictureButton
 {
     Q_OBJECT
 
 public:
-    explicit ImageBox(QWidget* parent = nullptr);
-    void setPicture(const QPixmap& picture);
-    // Pressed from the keyboard: the same as a click.
-    void press() { emit Click(); }
-
-signals:
-    void Click();
-    void DblClick();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool m_pressed = false;
+    explicit ImageBox(QWidget* parent = nullptr) : PictureButton(parent) {}
+    void setPicture(const QPixmap& picture) { setPixmap(picture); }
 };
 
 // A rectangle outline one pixel wide; it draws a frame and takes no input.
@@ -131,6 +117,8 @@ protected:
     virtual void EscapePressed() { close(); }
     // Makes the window fit its text when it is first displayed.
     virtual void FitText() {}
+    // What the window says, for a screen reader: its first label's text.
+    virtual QString AccessibleMessage() const;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -152,11 +140,18 @@ private:
     void moveButtonFocus(ImageBox* from, int step);
 
     void FirstDisplay();
+    // Names the window for a screen reader by its caption, else by the first
+    // sentence of its message, which it carries as its description.
+    void NameWindow();
 
     bool m_loaded = false;
     bool m_displayed = false;
     QSize m_laidOutFor;
 };
+
+// The first sentence of a text: up to the first full stop, question or
+// exclamation mark that ends a word, or the first line end; blanks trimmed.
+QString FirstSentence(const QString& text);
 
 // Runs one layout step; a failing step is skipped and the next one still runs.
 template <class Step>

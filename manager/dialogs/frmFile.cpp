@@ -57,9 +57,15 @@ frmFile::frmFile()
     Twips::setGeometry(fle, 3360, 770, 2655, 2625);
 
     img[0] = new ImageBox(this);
+    img[0]->setAccessibleName(QStringLiteral("OK"));
     Twips::setGeometry(img[0], 4000, 3960, 945, 225);
     img[1] = new ImageBox(this);
+    img[1]->setAccessibleName(QStringLiteral("Cancel"));
     Twips::setGeometry(img[1], 5080, 3960, 945, 225);
+
+    drv->setAccessibleName(QStringLiteral("Drive"));
+    dir->setAccessibleName(QStringLiteral("Folder"));
+    fle->setAccessibleName(QStringLiteral("Files"));
 
     connect(drv, &DriveListBox::Change, this, &frmFile::drv_Change);
     connect(dir, &DirListBox::Change, this, &frmFile::dir_Change);

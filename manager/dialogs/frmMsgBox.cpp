@@ -19,6 +19,7 @@ frmMsgBox::frmMsgBox() : VelmoraDialog(Qt::Dialog | Qt::FramelessWindowHint)
 
 
     img[0] = new ImageBox(this);
+    img[0]->setAccessibleName(QStringLiteral("OK"));
     Twips::setGeometry(img[0], 2760, 1320, 945, 225);
 
     shp = new ShapeOutline(this);

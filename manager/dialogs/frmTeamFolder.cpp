@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "resources/Pictures.h"
 #include "roster/TeamTable.h"
+#include "widgets/Accessibility.h"
 
 #include <QLineEdit>
 
@@ -29,8 +30,12 @@ frmTeamFolder::frmTeamFolder() : VelmoraDialog(Qt::Dialog | Qt::FramelessWindowH
     cbo[0]->setInsertPolicy(QComboBox::NoInsert);
     cbo[0]->setCompleter(nullptr);
     Twips::setGeometry(cbo[0], 1080, 840, 1455, Twips::fromPixels(cbo[0]->sizeHint().height()));
+    // Named by what it holds; the question above it is the window's message.
+    InstallAccessibility();
+    cbo[0]->setAccessibleName(QStringLiteral("Team"));
 
     img[0] = new ImageBox(this);
+    img[0]->setAccessibleName(QStringLiteral("OK"));
     Twips::setGeometry(img[0], 2430, 1350, 945, 225);
 
     shp = new ShapeOutline(this);

@@ -46,6 +46,7 @@ frmURL::frmURL()
 
     txt[0] = new QLineEdit(this);
     txt[0]->setFont(DialogFont(8));
+    txt[0]->setAccessibleName(QStringLiteral("Internet Address"));
     QPalette palette = txt[0]->palette();
     palette.setColor(QPalette::Base, kDarkGrey);
     palette.setColor(QPalette::Text, kLightGrey);
@@ -53,8 +54,10 @@ frmURL::frmURL()
     Twips::setGeometry(txt[0], 120, 1080, 6855, 285);
 
     img[0] = new ImageBox(this);
+    img[0]->setAccessibleName(QStringLiteral("OK"));
     Twips::setGeometry(img[0], 4920, 1440, 945, 225);
     img[1] = new ImageBox(this);
+    img[1]->setAccessibleName(QStringLiteral("Cancel"));
     Twips::setGeometry(img[1], 6030, 1440, 945, 225);
 
     for (int i = 0; i < int(img.size()); ++i)

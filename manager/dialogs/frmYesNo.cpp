@@ -22,8 +22,10 @@ frmYesNo::frmYesNo() : VelmoraDialog(Qt::Dialog | Qt::FramelessWindowHint)
 
 
     img[0] = new ImageBox(this);
+    img[0]->setAccessibleName(QStringLiteral("Yes"));
     Twips::setGeometry(img[0], 1680, 975, 945, 225);
     img[1] = new ImageBox(this);
+    img[1]->setAccessibleName(QStringLiteral("No"));
     Twips::setGeometry(img[1], 2760, 975, 945, 225);
 
     shp = new ShapeOutline(this);

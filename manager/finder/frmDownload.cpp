@@ -48,6 +48,7 @@ frmDownload::frmDownload(const QString& name, const QString& folder, QWidget* pa
     Twips::setGeometry(lbl[1], 240, 1320, 4200, 300);
 
     img[0] = new ImageBox(this);
+    img[0]->setAccessibleName(QStringLiteral("Cancel"));
     img[0]->setToolTip(QStringLiteral("Stop the download"));
     Twips::setGeometry(img[0], 4815, 1365, 945, 225);
 

@@ -1,5 +1,7 @@
 #include "ComboInput.h"
 
+#include "Accessibility.h"
+
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 
 ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
 {
+    InstallAccessibility();
     // Editable through a line edit of our own: setEditable(true) would also
     // build the drop-down list at once, which waits here for the first drop-down.
     // The box types ahead by its own rule, without a completer. A line edit

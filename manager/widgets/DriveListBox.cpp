@@ -1,5 +1,7 @@
 #include "DriveListBox.h"
 
+#include "Accessibility.h"
+
 #include "DirListBox.h"
 #include "platform/DriveTable.h"
 #include "platform/VbError.h"
@@ -20,6 +22,7 @@ QString driveLabel(const DriveTable::Drive& drive)
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent)
 {
+    InstallAccessibility();
     connect(this, &QComboBox::currentIndexChanged, this, &DriveListBox::onIndexChanged);
     Refresh();
     if (m_letter.isNull()) {

@@ -21,6 +21,7 @@
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/PictureButton.h"
+#include "widgets/WholeFrames.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "resources/Pictures.h"
@@ -181,6 +182,7 @@ private:
 
 frmVLM::frmVLM(QWidget* parent) : QWidget(parent)
 {
+    InstallWholeFrameStyle();
     BuildControls();
     MakeControllers();
     ConnectHandlers();

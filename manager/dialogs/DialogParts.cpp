@@ -1,6 +1,7 @@
 #include "DialogParts.h"
 
 #include "widgets/Modal.h"
+#include "widgets/WholeFrames.h"
 #include "platform/Twips.h"
 
 #include <QFontDatabase>
@@ -42,9 +43,7 @@ ShapeOutline::ShapeOutline(QWidget* parent, const QColor& colour) : QWidget(pare
 void ShapeOutline::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(QPen(m_colour, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    DrawWholeOutline(painter, rect(), m_colour);
 }
 
 QLabel* MakeDialogLabel(QWidget* parent, double pointSize, const QColor& colour)
@@ -213,7 +212,10 @@ void MessageLabel::paintEvent(QPaintEvent*)
         layout->draw(&painter, origin);
 }
 
-VelmoraDialog::VelmoraDialog(Qt::WindowFlags flags) : QDialog(nullptr, flags) {}
+VelmoraDialog::VelmoraDialog(Qt::WindowFlags flags) : QDialog(nullptr, flags)
+{
+    InstallWholeFrameStyle();
+}
 
 void VelmoraDialog::Load()
 {

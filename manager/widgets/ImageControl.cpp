@@ -1,5 +1,7 @@
 #include "ImageControl.h"
 
+#include "WholeFrames.h"
+
 #include <QPainter>
 
 ImageControl::ImageControl(QWidget* parent) : QWidget(parent)
@@ -35,8 +37,6 @@ void ImageControl::paintEvent(QPaintEvent*)
     }
     if (m_borderStyle) {
         // Fixed single: one dark line on all four sides, seen on any page.
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        DrawWholeOutline(painter, rect(), palette().color(QPalette::Dark));
     }
 }

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include <QFile>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <mutex>
 
@@ -15,6 +17,16 @@ static QPixmap loadPng(const QString& path)
 
 QPixmap LoadResPicture(int id)
 {
+    // A screen of twice the pixel density gets the pictures drawn for it where
+    // there are such; they keep their size in the window's pixels.
+    if (qGuiApp && qGuiApp->devicePixelRatio() > 1.5) {
+        const QString sharp = QStringLiteral(":/bitmaps/%1@2x").arg(id);
+        if (QFile::exists(sharp)) {
+            QPixmap picture = loadPng(sharp);
+            picture.setDevicePixelRatio(2);
+            return picture;
+        }
+    }
     return loadPng(QStringLiteral(":/bitmaps/%1").arg(id));
 }
 

@@ -44,6 +44,31 @@ TEST(Pictures, EveryBitmapIdHasItsSize)
         }
 }
 
+// The pictures drawn for twice the pixel density: twice each size, and the
+// same picture (scaled down, it stays close to the one drawn at 1x).
+TEST(Pictures, DoubleDensityVersionsAreTwiceTheSizeOfTheSamePicture)
+{
+    for (int id : {101, 103, 104, 105, 106, 107, 108, 109, 110, 111, 141, 142}) {
+        SCOPED_TRACE(id);
+        const QImage sharp(QStringLiteral(":/bitmaps/%1@2x").arg(id));
+        const QImage plain = LoadResPicture(id).toImage();
+        ASSERT_FALSE(sharp.isNull());
+        ASSERT_EQ(sharp.size(), plain.size() * 2);
+        const QImage down = sharp.convertToFormat(QImage::Format_ARGB32)
+                                .scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage one = plain.convertToFormat(QImage::Format_ARGB32);
+        double difference = 0;
+        for (int y = 0; y < one.height(); ++y)
+            for (int x = 0; x < one.width(); ++x) {
+                const QColor a = one.pixelColor(x, y), b = down.pixelColor(x, y);
+                difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                              + std::abs(a.blue() - b.blue());
+            }
+        // Mean difference per channel, 0 to 255: the same drawing, finer.
+        EXPECT_LT(difference / (3.0 * one.width() * one.height()), 24.0);
+    }
+}
+
 TEST(Pictures, UnknownIdGivesNullPicture)
 {
     for (int id : {-1, 0, 100, 143, 201})

@@ -153,7 +153,8 @@ void teamStrip(QPainter& p)
 
 QImage banner()
 {
-    QImage image(W, H, QImage::Format_RGB32);
+    QImage image(W * scale(), H * scale(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);

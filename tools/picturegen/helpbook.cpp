@@ -58,9 +58,10 @@ QImage helpBook()
 
     // Onto pure white: faint edge pixels become background, everything else
     // keeps off pure white so that no hole is cut into the book.
-    QImage image(W, H, QImage::Format_RGB32);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
+    QImage image(art.width(), art.height(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(art.devicePixelRatio());
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x) {
             const QColor c = art.pixelColor(x, y);
             if (c.alphaF() < 0.3) {
                 image.setPixelColor(x, y, Qt::white);

@@ -1,4 +1,5 @@
-// picturegen draw <images dir>           draws every picture of ours
+// picturegen draw <images dir>           draws every picture of ours (and the @2x ones)
+// picturegen draw2x <images dir>         draws only the @2x versions
 // picturegen flag <rendered.png> <out>    finishes one flag rendered from SVG
 // picturegen sheet <images dir> <out>     contact sheet of all pictures
 // picturegen icons <hicolor dir>          the program icon for the desktop icon theme
@@ -27,6 +28,22 @@ static void drawAll(const QString& dir)
         save(appIcon(size), QStringLiteral("%1/icon101_%2.png").arg(dir).arg(size));
 }
 
+// The pictures drawn by QPainter again at twice the pixel density, as
+// bmp<id>@2x.png; the 1x pictures are left as they are.
+static void drawDouble(const QString& dir)
+{
+    setScale(2);
+    auto bitmap = [&](int id) { return QStringLiteral("%1/bmp%2@2x.png").arg(dir).arg(id); };
+    save(button(ButtonKind::Green), bitmap(101));
+    save(button(ButtonKind::Red), bitmap(103));
+    save(banner(), bitmap(104));
+    for (int i = 0; i < teamCount(); ++i)
+        save(badge(teams()[i]), bitmap(teams()[i].id));
+    save(button(ButtonKind::Grey), bitmap(141));
+    save(helpBook(), bitmap(142));
+    setScale(1);
+}
+
 // The sizes a desktop's icon theme asks for, each drawn on its own.
 static void drawThemeIcons(const QString& dir)
 {
@@ -45,6 +62,11 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == "draw") {
         drawAll(args[2]);
+        drawDouble(args[2]);
+        return 0;
+    }
+    if (args.size() == 3 && args[1] == "draw2x") {
+        drawDouble(args[2]);
         return 0;
     }
     if (args.size() == 4 && args[1] == "flag") {
@@ -64,6 +86,6 @@ int main(int argc, char** argv)
         save(contactSheet(args[2]), args[3]);
         return 0;
     }
-    std::fprintf(stderr, "usage: picturegen draw DIR | flag IN OUT | sheet DIR OUT | icons DIR\n");
+    std::fprintf(stderr, "usage: picturegen draw DIR | draw2x DIR | flag IN OUT | sheet DIR OUT | icons DIR\n");
     return 2;
 }

@@ -48,9 +48,24 @@ double tileNoise(double x, double y, int width, int height, int cellsX, int cell
     return a + (b - a) * sy;
 }
 
+namespace {
+int g_scale = 1;
+}
+
+void setScale(int scale)
+{
+    g_scale = scale;
+}
+
+int scale()
+{
+    return g_scale;
+}
+
 QImage canvas(int width, int height)
 {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width * g_scale, height * g_scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(g_scale);
     image.fill(Qt::transparent);
     return image;
 }

@@ -28,7 +28,13 @@ private:
 double tileNoise(double x, double y, int width, int height, int cellsX, int cellsY,
                  std::uint32_t seed);
 
-// A transparent ARGB canvas of the given size.
+// The scale the pictures are drawn at: 1, or 2 for the versions a screen at
+// twice the pixel density shows. Every picture keeps its size in logical
+// pixels and gets that many device pixels per pixel.
+void setScale(int scale);
+int scale();
+
+// A transparent ARGB canvas of the given size in logical pixels, at the scale.
 QImage canvas(int width, int height);
 
 QColor mix(const QColor& a, const QColor& b, double t);

@@ -64,7 +64,7 @@ CommandLine ParseCommandLine(const QStringList& arguments, const QString& curren
         if (argument == QLatin1String("--version")) {
             CommandLine line;
             line.action = CommandLine::Action::Version;
-            line.text = QStringLiteral("Typhra 2.0\n");
+            line.text = QStringLiteral("Typhra " TYPHRA_VERSION_TEXT "\n");
             return line;
         }
         QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
+  lintian devscripts man-db groff-base
   xvfb xauth fonts-dejavu-core fonts-liberation
 )
 

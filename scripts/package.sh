@@ -1,19 +1,40 @@
 #!/usr/bin/env bash
-# Builds the Debian package velmora_<version>_<arch>.deb with CPack into
-# $OUT_DIR (default: the repository's folder). Its dependencies are computed
-# from the binaries (dpkg-shlibdeps, from dpkg-dev). The build for the
-# package is a Release build of its own, without tests or benchmarks.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian packages velmora_<version>_<arch>.deb (both programs) and
+# velmora-finder_<version>_<arch>.deb (the web view module) with CPack into
+# $OUT_DIR (default: the repository's folder), then checks them with
+# packaging/check-packages.sh: lintian without error or warning, no
+# maintainer scripts, every binary hardened.
+# The build is one of its own ($PACKAGE_BUILD_DIR, default build-package/),
+# without tests or benchmarks, made as Debian builds packages: build type
+# None and dpkg-buildflags' flags with every hardening option on (stack
+# protector, _FORTIFY_SOURCE, format checks, -z relro, -z now; PIE is the
+# compiler's default). Dependencies come from the binaries (dpkg-shlibdeps).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="${PACKAGE_BUILD_DIR:-$root/build-package}"
 out="${OUT_DIR:-$root}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
+
+# From the source folder, so that -ffile-prefix-map maps it to ".".
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cd "$root"
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cxxflags=$(dpkg-buildflags --get CXXFLAGS)
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$cppflags $cxxflags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" \
+  -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
+  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
+  ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
+rm -f "$build"/packages/*.deb
 (cd "$build" && cpack -G DEB -B "$build/packages" >/dev/null)
+"$root/packaging/check-packages.sh" --hardening "$build"/packages/*.deb
 mkdir -p "$out"
-for deb in "$build"/packages/velmora_*.deb; do
+for deb in "$build"/packages/*.deb; do
   cp "$deb" "$out/"
   echo "$out/$(basename "$deb")"
 done

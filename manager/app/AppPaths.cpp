@@ -14,6 +14,9 @@
 #ifndef VELMORA_MODULEDIR_FROM_BINDIR
 #define VELMORA_MODULEDIR_FROM_BINDIR "../lib/velmora"
 #endif
+#ifndef VELMORA_DESKTOP_FROM_BINDIR
+#define VELMORA_DESKTOP_FROM_BINDIR "../share/applications/velmora.desktop"
+#endif
 #ifndef VELMORA_WEBVIEW_MODULE_FILE
 #define VELMORA_WEBVIEW_MODULE_FILE "libvelmora_webview.so"
 #endif
@@ -61,8 +64,12 @@ QString PrivateModuleFolder(const QString& programHostFolder)
 
 bool IsInstalledProgram(const QString& programHostFolder)
 {
+    // The module comes in a package of its own, so the desktop entry, which
+    // comes with the program, tells it too.
     return QFileInfo(PrivateModuleFolder(programHostFolder) + QLatin1Char('/')
-                     + QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE)).isFile();
+                     + QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE)).isFile()
+        || QFileInfo(QDir::cleanPath(programHostFolder + QLatin1Char('/')
+                                     + QStringLiteral(VELMORA_DESKTOP_FROM_BINDIR))).isFile();
 }
 
 QString OwnFilesFolder()

@@ -16,7 +16,8 @@ QString FirstChar(const QString& text);
 // The private folder where an installed program in programHostFolder keeps
 // its web view module (<prefix>/lib/velmora beside <prefix>/bin).
 QString PrivateModuleFolder(const QString& programHostFolder);
-// An installed program: its private module folder holds the module.
+// An installed program: its private module folder holds the module, or its
+// desktop entry is where the install put it.
 bool IsInstalledProgram(const QString& programHostFolder);
 
 // Velmora's own files (driver.zarv, tempdriver.zarv) live in the program's

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QStringList>
@@ -16,6 +17,11 @@
 // afterwards shares with. Qt WebEngine hands its frames over through it.
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+
+// Set by the build to name the package that brings the module.
+#ifndef VELMORA_FINDER_HINT
+#define VELMORA_FINDER_HINT ""
+#endif
 
 namespace {
 
@@ -103,7 +109,8 @@ QString LoadWebEngineModule(const QString& programFolder, QString* error)
         return g_loadedFrom;
     ShareGraphicsContext();
     QStringList failures;
-    for (const QString& path : WebViewModuleCandidates(programFolder)) {
+    const QStringList candidates = WebViewModuleCandidates(programFolder);
+    for (const QString& path : candidates) {
         if (!QFile::exists(path))
             continue;
         QLibrary library(path);
@@ -120,8 +127,18 @@ QString LoadWebEngineModule(const QString& programFolder, QString* error)
         }
         failures << library.errorString();
     }
-    if (failures.isEmpty())
-        failures << QStringLiteral("%1 was not found next to the program.").arg(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE));
+    if (failures.isEmpty()) {
+        QStringList folders;
+        for (const QString& path : candidates)
+            folders << QFileInfo(path).absolutePath();
+        folders.removeDuplicates();
+        const QString last = folders.takeLast();
+        const QString where = folders.isEmpty() ? last : folders.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+        failures << QStringLiteral("%1 was looked for in %2 and was not found.")
+                        .arg(QStringLiteral(VELMORA_WEBVIEW_MODULE_FILE), where);
+        if (const QString hint = QStringLiteral(VELMORA_FINDER_HINT); !hint.isEmpty())
+            failures << hint;
+    }
     if (error)
         *error = failures.join(QLatin1Char('\n'));
     return {};

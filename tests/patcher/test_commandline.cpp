@@ -30,7 +30,7 @@ TEST(TyphraCommandLine, DecidesTheFolderAndWhatTheProgramDoes)
         {{QStringLiteral("../sierra/gpl")}, Action::Run, game, ""},
         {{QStringLiteral("-platform"), QStringLiteral("offscreen"), game}, Action::Run, game, ""},
         {{QStringLiteral("--"), game}, Action::Run, game, ""},
-        {{QStringLiteral("--version")}, Action::Version, {}, "Typhra 2.0\n"},
+        {{QStringLiteral("--version")}, Action::Version, {}, "Typhra " TYPHRA_VERSION_TEXT "\n"},
         {{game, QStringLiteral("--help")}, Action::Help, {}, "Usage: typhra [GAME-FOLDER]"},
         {{QStringLiteral("-h")}, Action::Help, {}, "Usage: typhra"},
         {{nowhere}, Action::Error, {}, "typhra: '"},

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "app/Globals.h"
 #include "app/clsReg.h"
+#include "finder/SiteAddress.h"
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"
 #include "resources/Pictures.h"
@@ -95,7 +96,15 @@ void frmURL::SaveAddress()
         ShowMessage(LoadResString(StringId::AskSiteUrl));
         return;
     }
-    strSiteURL = address;
+    // Only a web page's address is kept: the finder opens it and adds its
+    // pages' paths to it, and the settings store keeps it as plain text.
+    QString refusal;
+    const QString checked = CheckedSiteAddress(address, &refusal);
+    if (checked.isEmpty()) {
+        ShowMessage(QStringLiteral("%1 was not saved: %2.").arg(address, refusal), 7000, 2000);
+        return;
+    }
+    strSiteURL = checked;
     SaveSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"), strSiteURL);
 }
 

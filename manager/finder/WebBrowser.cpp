@@ -1,5 +1,6 @@
 #include "WebBrowser.h"
 
+#include "SiteAddress.h"
 #include "WebEngineModule.h"
 
 #include <QLabel>
@@ -15,13 +16,20 @@ WebBrowser::WebBrowser(QWidget* parent) : QWidget(parent)
 void WebBrowser::Navigate(const QString& address)
 {
     emit NavigateRequested(address);
+    const QUrl url = WebAddressFor(address);
+    // javascript:, file: and the like are not opened, whatever the stored
+    // site address says.
+    if (url.isEmpty() && !address.trimmed().isEmpty()) {
+        emit loadFinished(false);
+        return;
+    }
     QWidget* engine = MakeView();
     if (!engine) {
         emit loadFinished(false);
         return;
     }
     // The view's "url" property loads the address, as QWebEngineView::load does.
-    engine->setProperty("url", QUrl::fromUserInput(address));
+    engine->setProperty("url", url);
 }
 
 QUrl WebBrowser::url() const
@@ -48,6 +56,7 @@ QWidget* WebBrowser::createView()
     connect(m_view, SIGNAL(loadStarted()), this, SIGNAL(loadStarted()));
     connect(m_view, SIGNAL(loadFinished(bool)), this, SIGNAL(loadFinished(bool)));
     connect(m_view, SIGNAL(titleChanged(QString)), this, SIGNAL(titleChanged(QString)));
+    connect(m_view, SIGNAL(urlChanged(QUrl)), this, SIGNAL(urlChanged(QUrl)));
     layout()->addWidget(m_view);
     emit ViewCreated(m_view);
     return m_view;

@@ -17,9 +17,11 @@ class WebBrowser : public QWidget
 public:
     explicit WebBrowser(QWidget* parent = nullptr);
 
-    // Opens the address as a user would type it ("www.x.org" gets "http://");
-    // empty text is passed on as an empty address. When the engine cannot be
-    // started the control says why in place of the page, and the load fails.
+    // Opens the address as a user would type it ("www.x.org" gets "https://");
+    // empty text is passed on as an empty address. An address that is no web
+    // page (javascript:, file:, data:) is not opened and the load fails. When
+    // the engine cannot be started the control says why in place of the page,
+    // and the load fails.
     void Navigate(const QString& address);
 
     // The engine's view (a QWebEngineView); null until the first Navigate.
@@ -44,6 +46,7 @@ signals:
     void loadStarted();
     void loadFinished(bool ok);
     void titleChanged(const QString& title);
+    void urlChanged(const QUrl& url);
 
 private:
     QWidget* createView();

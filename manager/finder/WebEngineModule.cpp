@@ -34,9 +34,9 @@ WebViewHost* g_host = nullptr;
 class ForwardingHost final : public WebViewHost
 {
 public:
-    Target DownloadRequested(quint32 id, QWidget* view, const QUrl& url, const QString& suggestedName) override
+    Target DownloadRequested(const DownloadRequest& request) override
     {
-        return g_host ? g_host->DownloadRequested(id, view, url, suggestedName) : Target{};
+        return g_host ? g_host->DownloadRequested(request) : Target{};
     }
     void DownloadProgress(quint32 id, qint64 received, qint64 total) override
     {
@@ -55,6 +55,7 @@ public:
 };
 ForwardingHost g_forwarding;
 CancelDownloadFunction g_cancel = nullptr;
+StartDownloadFunction g_start = nullptr;
 
 QtMessageHandler g_previousHandler = nullptr;
 
@@ -117,10 +118,12 @@ QString LoadWebEngineModule(const QString& programFolder, QString* error)
         auto create = reinterpret_cast<CreateViewFunction>(library.resolve("VelmoraCreateWebView"));
         auto setUp = reinterpret_cast<SetUpWebViewsFunction>(library.resolve("VelmoraSetUpWebViews"));
         auto cancel = reinterpret_cast<CancelDownloadFunction>(library.resolve("VelmoraCancelDownload"));
-        if (create && setUp && cancel) {
+        auto start = reinterpret_cast<StartDownloadFunction>(library.resolve("VelmoraStartDownload"));
+        if (create && setUp && cancel && start) {
             const WebViewSetup setup{WebProfileFolder(), &g_forwarding};
             setUp(&setup);
             g_cancel = cancel;
+            g_start = start;
             g_create = create; // the library stays loaded for the rest of the run
             g_loadedFrom = path;
             return g_loadedFrom;
@@ -170,4 +173,9 @@ void CancelWebDownload(quint32 id)
 {
     if (g_cancel)
         g_cancel(id);
+}
+
+bool StartWebDownload(QWidget* view, const QUrl& url)
+{
+    return g_start && g_start(view, url);
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QUrl;
+
 class QWidget;
 class WebViewHost;
 
@@ -34,3 +36,8 @@ WebViewHost* CurrentWebViewHost();
 
 // Stops a running download; it then ends as cancelled.
 void CancelWebDownload(quint32 id);
+
+// Downloads an address from the page in view, as one the player agreed to:
+// it comes back through the host as started by the player. False when the
+// view is gone or the module is not loaded.
+bool StartWebDownload(QWidget* view, const QUrl& url);

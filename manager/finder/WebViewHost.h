@@ -21,8 +21,21 @@ public:
     };
     enum class DownloadEnd { Completed, Cancelled, Interrupted };
 
-    // A page started a download; view is the web view it came from (may be null).
-    virtual Target DownloadRequested(quint32 id, QWidget* view, const QUrl& url, const QString& suggestedName) = 0;
+    // A download a page asks for.
+    struct DownloadRequest
+    {
+        quint32 id = 0;
+        QWidget* view = nullptr; // the web view it came from (may be null)
+        QUrl url;
+        QString suggestedName;
+        qint64 announcedBytes = -1; // the size the site announced, -1 when none
+        QUrl pageUrl;               // the page shown in that view
+        // A click or key of the player's in that view shortly before, or a
+        // download the player agreed to in a question; else the page started
+        // it by itself.
+        bool playerStarted = false;
+    };
+    virtual Target DownloadRequested(const DownloadRequest& request) = 0;
     virtual void DownloadProgress(quint32 id, qint64 received, qint64 total) = 0;
     // Reported once for every download that was given a target.
     virtual void DownloadEnded(quint32 id, DownloadEnd end, const QString& reason) = 0;
@@ -44,3 +57,6 @@ struct WebViewSetup
 using CreateWebViewFunction = QWidget* (*)(QWidget* parent);
 using SetUpWebViewsFunction = void (*)(const WebViewSetup* setup);
 using CancelDownloadFunction = void (*)(quint32 id);
+// Downloads an address from the page in view as one the player agreed to;
+// false when the view is gone.
+using StartDownloadFunction = bool (*)(QWidget* view, const QUrl& url);

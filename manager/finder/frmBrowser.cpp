@@ -5,7 +5,10 @@
 #include "platform/Twips.h"
 #include "resources/Pictures.h"
 
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -13,7 +16,11 @@ frmBrowser::frmBrowser() : QWidget(nullptr, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Twips::resize(this, 5160, 3690);
+    txtAddress = new QLineEdit(this);
+    txtAddress->setReadOnly(true);
+    txtAddress->setAccessibleName(QStringLiteral("Address of the page"));
     web = new WebBrowser(this);
+    connect(web, &WebBrowser::urlChanged, this, [this](const QUrl& url) { ShowAddress(url); });
     Form_Resize();
 }
 
@@ -32,8 +39,17 @@ void frmBrowser::Form_Load()
                        .arg(VELMORA_VERSION_MAJOR)
                        .arg(VELMORA_VERSION_MINOR)
                        .arg(VELMORA_VERSION_PATCH));
+    ShowAddress(QUrl(m_url));
     if (!m_pageHandedOver)
         web->Navigate(m_url);
+}
+
+void frmBrowser::ShowAddress(const QUrl& url)
+{
+    // Spelled out in full (a host in its ASCII form), so that a look-alike
+    // address shows as what it is.
+    txtAddress->setText(url.toString(QUrl::FullyEncoded));
+    txtAddress->setCursorPosition(0);
 }
 
 void frmBrowser::Form_Resize()
@@ -41,7 +57,9 @@ void frmBrowser::Form_Resize()
     // A minimised window keeps the view as it was.
     if (isMinimized())
         return;
-    web->setGeometry(0, 0, width(), height());
+    const int bar = txtAddress->sizeHint().height();
+    txtAddress->setGeometry(0, 0, width(), bar);
+    web->setGeometry(0, bar, width(), std::max(0, height() - bar));
 }
 
 void frmBrowser::showEvent(QShowEvent* event)

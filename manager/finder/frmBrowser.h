@@ -1,9 +1,13 @@
 #pragma once
 // A sizable window holding a web view that opens one address. Any number can
 // be open at once, beside the main window; each lives until the user closes it.
+// A read-only bar above the view shows the address of the page in it, so the
+// player can tell which site (or whose log-in page) is in front of them.
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
+class QLineEdit;
 class WebBrowser;
 
 class frmBrowser : public QWidget
@@ -25,6 +29,7 @@ public:
     void setPageHandedOver(bool handedOver) { m_pageHandedOver = handedOver; }
 
     WebBrowser* web = nullptr;
+    QLineEdit* txtAddress = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -34,6 +39,7 @@ protected:
 private:
     void Form_Load();
     void Form_Resize();
+    void ShowAddress(const QUrl& url);
 
     QString m_url;
     bool m_loaded = false;

@@ -5,12 +5,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineFileSystemAccessRequest>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -20,6 +29,131 @@ QString g_profileFolder;
 QPointer<QWebEngineProfile> g_profile;
 QHash<quint32, QPointer<QWebEngineDownloadRequest>> g_downloads;
 QList<QPointer<QWebEngineView>> g_views;
+
+// How long a click or key of the player's in a view lets a download from that
+// view go ahead: long enough for a server to answer a link, short enough that
+// a page cannot keep it for later. It lets one download through.
+constexpr qint64 kGestureMs = 5000;
+QElapsedTimer g_clock;
+QHash<const QWebEngineView*, qint64> g_gestures; // when the player last clicked or pressed a key there
+
+// Downloads the player agreed to in a question, until the engine asks for them.
+struct Agreed
+{
+    QPointer<QWebEnginePage> page;
+    QUrl url;
+};
+QList<Agreed> g_agreed;
+
+QWebEngineView* viewHolding(QObject* object)
+{
+    for (auto* widget = qobject_cast<QWidget*>(object); widget; widget = widget->parentWidget()) {
+        if (auto* view = qobject_cast<QWebEngineView*>(widget))
+            return view;
+    }
+    return nullptr;
+}
+
+// Watches the whole program's input for the player's clicks and keys in a web
+// view; the page's own script makes none of these.
+class GestureWatch final : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::TouchBegin:
+            break;
+        case QEvent::KeyPress: {
+            // The keys that follow a link or press a button.
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
+        if (!watched->isWidgetType())
+            return false;
+        if (const QWebEngineView* view = viewHolding(watched))
+            g_gestures.insert(view, g_clock.elapsed());
+        return false;
+    }
+};
+
+// Whether the player asked for this download: by agreeing to it, or by a click
+// or key in its view a moment before. Either counts once.
+bool playerStarted(QWebEngineDownloadRequest* download, const QWebEngineView* view)
+{
+    g_agreed.removeIf([](const Agreed& agreed) { return agreed.page.isNull(); });
+    for (qsizetype i = 0; i < g_agreed.size(); ++i) {
+        if (g_agreed[i].page == download->page() && g_agreed[i].url == download->url()) {
+            g_agreed.removeAt(i);
+            return true;
+        }
+    }
+    const auto gesture = g_gestures.find(view);
+    if (!view || gesture == g_gestures.end())
+        return false;
+    const bool recent = g_clock.elapsed() - *gesture <= kGestureMs;
+    g_gestures.erase(gesture);
+    return recent;
+}
+
+// The profile's folder and everything in it belong to the user alone: its
+// cookies and log-ins, its history. The engine makes files as the process's
+// mask allows, so the folder itself shuts others out, and what is inside is
+// made private at the start and end of every run.
+void makePrivate(const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    constexpr auto kFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    constexpr auto kFile = QFile::ReadOwner | QFile::WriteOwner;
+    QFile::setPermissions(folder, kFolder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink())
+            continue;
+        QFile::setPermissions(entry.filePath(), entry.isDir() ? kFolder : kFile);
+    }
+}
+
+// What no page of the site gets, whatever it asks.
+void restrict(QWebEngineProfile* profile)
+{
+    QWebEngineSettings* settings = profile->settings();
+    // An address of another scheme (mailto:, a game launcher's) is never
+    // handed to the desktop; the click simply goes nowhere.
+    settings->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    // A downloaded page opened from disk reads no other file.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+}
+
+// Notifications, location, camera, microphone, the screen, the pointer: a
+// page asking for any of them gets No at once rather than waiting forever.
+void denyRequests(QWebEnginePage* page)
+{
+    QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
+                     [page](const QUrl& origin, QWebEnginePage::Feature feature) {
+                         page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                     });
+    QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested, page,
+                     [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+    QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
+                     [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+    QObject::connect(page, &QWebEnginePage::fullScreenRequested, page,
+                     [](QWebEngineFullScreenRequest request) { request.reject(); });
+}
 
 WebViewHost::DownloadEnd endOf(const QWebEngineDownloadRequest* download)
 {
@@ -49,9 +183,16 @@ void handleDownload(QWebEngineDownloadRequest* download)
                                   QStringLiteral("the connection broke off"));
         return;
     }
-    QWidget* view = QWebEngineView::forPage(download->page());
-    const WebViewHost::Target target =
-        g_host->DownloadRequested(download->id(), view, download->url(), download->suggestedFileName());
+    QWebEngineView* view = QWebEngineView::forPage(download->page());
+    WebViewHost::DownloadRequest request;
+    request.id = download->id();
+    request.view = view;
+    request.url = download->url();
+    request.suggestedName = download->suggestedFileName();
+    request.announcedBytes = download->totalBytes() > 0 ? download->totalBytes() : -1;
+    request.pageUrl = download->page() ? download->page()->url() : QUrl();
+    request.playerStarted = playerStarted(download, view);
+    const WebViewHost::Target target = g_host->DownloadRequested(request);
     if (target.folder.isEmpty()) {
         download->cancel();
         return;
@@ -95,10 +236,18 @@ QWebEngineProfile* profile()
 {
     if (g_profile)
         return g_profile;
-    if (g_profileFolder.isEmpty())
+    if (!g_clock.isValid()) {
+        g_clock.start();
+        QCoreApplication::instance()->installEventFilter(new GestureWatch);
+    }
+    if (g_profileFolder.isEmpty()) {
+        restrict(QWebEngineProfile::defaultProfile());
         return QWebEngineProfile::defaultProfile();
+    }
     QDir().mkpath(g_profileFolder);
+    makePrivate(g_profileFolder);
     g_profile = new QWebEngineProfile(QStringLiteral("Velmora"), QCoreApplication::instance());
+    restrict(g_profile);
     g_profile->setPersistentStoragePath(g_profileFolder);
     g_profile->setCachePath(QDir(g_profileFolder).filePath(QStringLiteral("cache")));
     g_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
@@ -111,6 +260,7 @@ QWebEngineProfile* profile()
             delete view.data();
         g_views.clear();
         delete g_profile.data();
+        makePrivate(g_profileFolder);
     });
     return g_profile;
 }
@@ -128,6 +278,8 @@ extern "C" Q_DECL_EXPORT QWidget* VelmoraCreateWebView(QWidget* parent)
     auto* view = new QWebEngineView(parent);
     auto* page = new QWebEnginePage(profile(), view);
     view->setPage(page);
+    denyRequests(page);
+    QObject::connect(view, &QObject::destroyed, [view] { g_gestures.remove(view); });
     g_views.removeAll(nullptr);
     g_views.append(view);
     QObject::connect(page, &QWebEnginePage::newWindowRequested, view,
@@ -145,4 +297,14 @@ extern "C" Q_DECL_EXPORT void VelmoraCancelDownload(quint32 id)
 {
     if (QWebEngineDownloadRequest* download = g_downloads.value(id))
         download->cancel();
+}
+
+extern "C" Q_DECL_EXPORT bool VelmoraStartDownload(QWidget* view, const QUrl& url)
+{
+    auto* webView = qobject_cast<QWebEngineView*>(view);
+    if (!webView || !webView->page())
+        return false;
+    g_agreed.append({webView->page(), url});
+    webView->page()->download(url);
+    return true;
 }

@@ -47,6 +47,15 @@ void LoopbackSite::serveDownload(const QString& path, const QByteArray& bytes, q
     serve(path, file);
 }
 
+void LoopbackSite::serveEndlessDownload(const QString& path)
+{
+    Content file;
+    file.type = "application/octet-stream";
+    file.headers << "Content-Disposition: attachment; filename=\"" + QFileInfo(path).fileName().toUtf8() + "\"";
+    file.endless = true;
+    serve(path, file);
+}
+
 void LoopbackSite::answer(QTcpSocket* socket)
 {
     // Answer once the whole request head is there; a browser's GET has no body.
@@ -70,6 +79,25 @@ void LoopbackSite::answer(QTcpSocket* socket)
     } else {
         status = "404 Not Found";
         content.body = "<html><head><title>Not found</title></head><body>Not found</body></html>";
+    }
+    if (content.endless) {
+        QByteArray response = "HTTP/1.1 200 OK\r\nContent-Type: " + content.type + "\r\nConnection: close\r\n";
+        for (const QByteArray& header : std::as_const(content.headers))
+            response += header + "\r\n";
+        socket->write(response + "\r\n");
+        // More whenever the client has taken most of what was sent.
+        const auto more = [this, socket] {
+            static const QByteArray chunk(256 * 1024, 'e');
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 1024 * 1024) {
+                socket->write(chunk);
+                endlessBytesSent += chunk.size();
+            }
+        };
+        disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
+        connect(socket, &QTcpSocket::bytesWritten, this, more);
+        more();
+        emit requested(path);
+        return;
     }
     QByteArray response = "HTTP/1.1 " + status + "\r\nContent-Type: " + content.type
         + "\r\nConnection: close\r\nContent-Length: " + QByteArray::number(content.body.size()) + "\r\n";

@@ -28,6 +28,7 @@ public:
         QList<QByteArray> headers; // extra header lines, e.g. "Set-Cookie: a=b"
         qint64 cutAfter = -1;      // >= 0: the body stops after this many bytes, and the connection
         bool hold = false;         // then closes, or (hold) stays open with nothing more coming
+        bool endless = false;      // no size announced, and bytes keep coming until the client hangs up
     };
     void serve(const QString& path, const Content& content);
     // A page whose whole area is one link (so a click anywhere follows it).
@@ -35,10 +36,15 @@ public:
     // A file offered for download under its name.
     void serveDownload(const QString& path, const QByteArray& bytes, qint64 cutAfter = -1, bool hold = false);
 
+    // A file offered for download that never ends.
+    void serveEndlessDownload(const QString& path);
+
     // Paths asked for, in order (the browser's own icon requests left out).
     QStringList requests;
     // The head of the last request for each path (its cookies, for one).
     QHash<QString, QByteArray> lastHead;
+    // Bytes of endless bodies sent so far.
+    qint64 endlessBytesSent = 0;
 
 signals:
     void requested(const QString& path);

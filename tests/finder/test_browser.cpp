@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -29,8 +30,26 @@ TEST_F(BrowserTest, OpensAtOnePointOneTimesTheCallersPlaceWithItsSize)
     EXPECT_FALSE(browser->isMaximized());
     EXPECT_EQ(browser->windowTitle(), " Zarvo's  Tarnell  v1.0.0  - Browser");
     EXPECT_FALSE(browser->windowIcon().isNull());
-    // The view fills the window.
-    EXPECT_EQ(browser->web->geometry(), browser->rect());
+    // The address bar and, below it, the view fill the window.
+    EXPECT_EQ(browser->txtAddress->geometry().united(browser->web->geometry()), browser->rect());
+    EXPECT_EQ(browser->web->geometry().top(), browser->txtAddress->geometry().bottom() + 1);
+}
+
+TEST_F(BrowserTest, TheAddressOfThePageIsShownAndCannotBeEdited)
+{
+    site.servePageWithLink("/zarvo/first.htm", "/zarvo/second.htm");
+    ShowBrowser(site.address("/zarvo/first.htm"), 0, 0, 6000, 4500, false);
+    ASSERT_EQ(BrowserWindows().size(), 1);
+    frmBrowser* browser = BrowserWindows()[0];
+    EXPECT_TRUE(browser->txtAddress->isVisible());
+    EXPECT_TRUE(browser->txtAddress->isReadOnly());
+    EXPECT_EQ(browser->txtAddress->text(), site.address("/zarvo/first.htm"));
+
+    // A link followed in the window: the bar follows it.
+    ASSERT_TRUE(WaitForPage(browser->web, "/zarvo/first.htm"));
+    ASSERT_TRUE(ClickPage(browser->web));
+    ASSERT_TRUE(WaitForPage(browser->web, "/zarvo/second.htm"));
+    EXPECT_EQ(browser->txtAddress->text(), site.address("/zarvo/second.htm"));
 }
 
 TEST_F(BrowserTest, TheMaximiseFlagMaximises)
@@ -76,7 +95,7 @@ TEST_F(BrowserTest, AMinimisedWindowKeepsItsViewSize)
     // Restored, the view follows the window again.
     browser->setWindowState(Qt::WindowNoState);
     browser->resize(500, 400);
-    EXPECT_EQ(browser->web->size(), QSize(500, 400));
+    EXPECT_EQ(browser->web->size(), QSize(500, 400 - browser->txtAddress->height()));
 }
 
 } // namespace

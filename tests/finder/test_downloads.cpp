@@ -23,6 +23,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -340,9 +341,10 @@ TEST_F(MainWindowDownloadTest, NothingIsDownloadedIntoTheGameFolder)
     EXPECT_FALSE(QFileInfo::exists(DownloadsFolder()));
 }
 
-// A site's cookies (its log-in) are there again in the next run. The test
-// runs itself twice as a program of its own, each run loading one page with
-// the same profile folder and ending as the program ends.
+// A site's cookies (its log-in) are there again in the next run, in a profile
+// no other user can read. The test runs itself twice as a program of its own,
+// each run loading one page with the same profile folder and ending as the
+// program ends.
 TEST(WebProfile, ASitesCookiesSurviveARestart)
 {
     const QString childProfile = qEnvironmentVariable("VELMORA_TEST_CHILD_PROFILE");
@@ -387,6 +389,27 @@ TEST(WebProfile, ASitesCookiesSurviveARestart)
     EXPECT_FALSE(site.lastHead.value("/zarvo/login.htm").contains("member="));
     EXPECT_TRUE(site.lastHead.value("/zarvo/AddOnsCars.htm").contains("member=player1"))
         << site.lastHead.value("/zarvo/AddOnsCars.htm").toStdString();
+
+    // The profile is the user's alone: its folders 0700, its files 0600.
+    // The owner's, the group's and others' bits (QFile's "user" bits repeat the owner's here).
+    const auto modeOf = [](const QFileInfo& entry) { return int(entry.permissions() & 0x7077); };
+    const int folderMode = int(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const int fileMode = int(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(modeOf(QFileInfo(profile.path())), folderMode);
+    QStringList wrong;
+    int files = 0;
+    QDirIterator it(profile.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink())
+            continue;
+        files += entry.isFile();
+        if (modeOf(entry) != (entry.isDir() ? folderMode : fileMode))
+            wrong << QStringLiteral("%1 %2").arg(entry.filePath()).arg(modeOf(entry), 0, 16);
+    }
+    EXPECT_GT(files, 0);
+    EXPECT_EQ(wrong.join("\n").toStdString(), "");
 }
 
 } // namespace

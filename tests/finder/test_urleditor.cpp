@@ -82,6 +82,49 @@ TEST_F(URLEditorTest, EmptyOrBlankTextIsRefusedAndKeptForTheNextUse)
     }
 }
 
+// Only a web page's address without user information is kept; an address
+// typed without a scheme gets https.
+TEST_F(URLEditorTest, OnlyWebAddressesWithoutUserInformationAreSaved)
+{
+    const struct
+    {
+        const char* typed;
+        const char* saved; // null: refused
+    } cases[] = {
+        {"www.example.org/zarvo", "https://www.example.org/zarvo"},
+        {"127.0.0.1:8080/zarvo", "https://127.0.0.1:8080/zarvo"},
+        {"HTTPS://Zarvo.example.org/site", "HTTPS://Zarvo.example.org/site"},
+        {"http://zarvo.example.org", "http://zarvo.example.org"},
+        {"javascript:alert(document.cookie)", nullptr},
+        {"data:text/html,<b>x</b>", nullptr},
+        {"file:///etc/passwd#", nullptr},
+        {"http://user:pass@zarvo.example.org/site", nullptr},
+        {"https://player@zarvo.example.org", nullptr},
+        {"ftp://zarvo.example.org/site", nullptr},
+        {"steam://run/12345", nullptr},
+        {"http://", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        strSiteURL = kOld;
+        StoreSiteURL(kOld);
+        ModalRecorder rec(editor(QString::fromLatin1(c.typed), 0));
+        ShowURLEditor();
+        if (c.saved) {
+            EXPECT_EQ(strSiteURL, c.saved);
+            EXPECT_EQ(StoredSiteURL(), c.saved);
+            EXPECT_EQ(rec.shown.size(), 1);
+            continue;
+        }
+        EXPECT_EQ(strSiteURL, kOld);
+        EXPECT_EQ(StoredSiteURL(), kOld);
+        ASSERT_EQ(rec.shown.size(), 2);
+        EXPECT_EQ(rec.shown[1].className, "frmMsgBox");
+        EXPECT_TRUE(rec.shown[1].text.startsWith(QStringLiteral("%1 was not saved: ").arg(c.typed)))
+            << rec.shown[1].text.toStdString();
+    }
+}
+
 TEST_F(URLEditorTest, CancelChangesNothingButKeepsTheTypedText)
 {
     ModalRecorder rec(editor(QStringLiteral("http://typed.example.net"), 1));

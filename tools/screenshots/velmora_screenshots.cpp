@@ -165,8 +165,14 @@ void takeShots(frmVLM& w)
         // view ends it: its message is the next dialog.
         FinderDownloads downloads([](const QString&) {});
         const quint32 id = 1;
-        downloads.DownloadRequested(id, &w, QUrl(QStringLiteral("http://127.0.0.1/files/big.zip")),
-                                    QStringLiteral("big.zip"));
+        WebViewHost::DownloadRequest request;
+        request.id = id;
+        request.view = &w;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1/files/big.zip"));
+        request.suggestedName = QStringLiteral("big.zip");
+        request.announcedBytes = qint64(10) << 20;
+        request.playerStarted = true;
+        downloads.DownloadRequested(request);
         downloads.DownloadProgress(id, qint64(3) << 20, qint64(10) << 20);
         nextShot = QStringLiteral("download-failed");
         downloads.DownloadEnded(id, WebViewHost::DownloadEnd::Interrupted, QString());

@@ -14,6 +14,7 @@
 #include "finder/SiteAddress.h"
 #include "platform/SettingsStore.h"
 
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -318,10 +319,27 @@ TEST(FullDrive, ADownloadThatWouldNotLeaveTheReserveIsRefusedBeforeWriting)
     EXPECT_EQ(site.requests.count("/files/fill.bin"), 1);
 }
 
+// Records the addresses handed to the desktop through Qt.
+class DesktopOpens : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
 // A click on a link of another scheme hands nothing to the desktop: a fake
-// opener first on PATH records any call.
+// opener first on PATH records any call, and so does Qt's own hand-over
+// (which, on the offscreen platform, reaches no opener at all).
 TEST_F(UntrustedSiteTest, ALinkToAnotherSchemeStartsNothing)
 {
+    DesktopOpens opens;
+    for (const char* scheme : {"steam", "mailto", "gplsetup"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opens, "open");
+
     QTemporaryDir bin;
     const QString log = bin.filePath("calls.log");
     for (const char* opener : {"xdg-open", "xdg-email", "gio", "kde-open", "kde-open5", "gnome-open"}) {
@@ -346,8 +364,12 @@ TEST_F(UntrustedSiteTest, ALinkToAnotherSchemeStartsNothing)
         // Time for the engine to hand the address on, were it going to.
         QTest::qWait(1500);
         EXPECT_FALSE(QFile::exists(log)) << readFile(log).toStdString();
+        EXPECT_EQ(opens.urls, QList<QUrl>());
         QFile::remove(log);
+        opens.urls.clear();
     }
+    for (const char* scheme : {"steam", "mailto", "gplsetup"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     qputenv("PATH", oldPath);
     if (!oldBrowser.isEmpty())
         qputenv("BROWSER", oldBrowser);
@@ -434,3 +456,5 @@ TEST_F(UntrustedSiteTest, OnlyWebAddressesAreOpened)
 }
 
 } // namespace
+
+#include "test_untrusted.moc"

@@ -168,6 +168,36 @@ TEST_F(UntrustedSiteTest, YesToTheQuestionDownloadsTheFile)
     EXPECT_EQ(readFile(QDir(downloads()).filePath("readme.txt")), bytes);
 }
 
+// Downloads that end while a message is open are told together in one
+// message after it, not in a message each.
+TEST_F(UntrustedSiteTest, DownloadsEndingWhileAMessageIsOpenAreToldInOne)
+{
+    site.serveDownload("/files/notes.txt", QByteArray(2048, 'n'));
+    site.servePageWithLink("/zarvo/notes.htm", "/files/notes.txt");
+    page.web0->Navigate(site.address("/zarvo/notes.htm"));
+    ASSERT_TRUE(WaitForPage(page.web0, "/zarvo/notes.htm"));
+
+    QSignalSpy saved(&controller, &FinderDownloads::DownloadSaved);
+    QSignalSpy settled(&controller, &FinderDownloads::DownloadSettled);
+    ModalRecorder dialogs([&](QDialog&) {
+        // While the first message is open the player clicks twice more.
+        if (saved.count() == 1) {
+            EXPECT_TRUE(ClickPage(page.web0));
+            EXPECT_TRUE(ClickPage(page.web0));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return saved.count() == 3; }, kWait));
+            QTest::qWait(300);
+        }
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(ClickPage(page.web0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled.count() == 3; }, kWait)) << settled.count();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith("notes.txt has been downloaded")) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[1].text.contains("notes (1).txt has been downloaded")) << dialogs.shown[1].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[1].text.contains("notes (2).txt has been downloaded")) << dialogs.shown[1].text.toStdString();
+    EXPECT_EQ(entriesOf(downloads()), (QStringList{"notes (1).txt", "notes (2).txt", "notes.txt"}));
+}
+
 // Fifty hidden frames give one question.
 TEST_F(UntrustedSiteTest, FiftyDownloadsFromOnePageGiveOneQuestion)
 {

@@ -1,0 +1,106 @@
+// Outlines and frames as the window shows them, at whatever scale factor
+// the test runs at: ctest runs these cases again at 1.25x, 1.5x and 1.75x
+// (QT_SCALE_FACTOR), where a one-pixel line between two device pixels used to
+// vanish from the right and bottom edges.
+#include "dialogs/frmMsgBox.h"
+#include "dialogs/frmYesNo.h"
+#include "widgets/ImageControl.h"
+#include "widgets/Modal.h"
+
+#include <QTest>
+#include <QtMath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The sides of the rectangle (in device pixels) that are not one unbroken
+// line of the colour somewhere within a pixel or two of where they should be.
+QString brokenSides(const QImage& image, const QRect& r, QRgb colour)
+{
+    const auto column = [&](int x) {
+        for (int y = r.top() + 3; y <= r.bottom() - 3; ++y)
+            if (image.pixel(x, y) != colour)
+                return false;
+        return true;
+    };
+    const auto row = [&](int y) {
+        for (int x = r.left() + 3; x <= r.right() - 3; ++x)
+            if (image.pixel(x, y) != colour)
+                return false;
+        return true;
+    };
+    const auto any = [](int from, int to, auto&& line) {
+        for (int i = from; i <= to; ++i)
+            if (line(i))
+                return true;
+        return false;
+    };
+    QString broken;
+    if (!any(r.left(), r.left() + 1, column))
+        broken += QLatin1Char('L');
+    if (!any(r.right() - 1, r.right(), column))
+        broken += QLatin1Char('R');
+    if (!any(r.top(), r.top() + 1, row))
+        broken += QLatin1Char('T');
+    if (!any(r.bottom() - 1, r.bottom(), row))
+        broken += QLatin1Char('B');
+    return broken;
+}
+
+QImage shownAsModal(VelmoraDialog& dialog)
+{
+    QImage shot;
+    Modal::ScopedResponder responder([&](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        shot = d.grab().toImage();
+        return 0;
+    });
+    dialog.ShowModal();
+    return shot;
+}
+
+TEST(ScaledWindows, MessageAndQuestionOutlinesAreWhole)
+{
+    frmMsgBox message;
+    message.setMessage(QStringLiteral("The new car has been added."));
+    frmYesNo question;
+    question.setMessage(QStringLiteral("The folder C:\\carsets\\historic_1967_season_sets\\prev67 already exists.\n\n"
+                                       "Do you wish to continue?"));
+    for (VelmoraDialog* dialog : {static_cast<VelmoraDialog*>(&message), static_cast<VelmoraDialog*>(&question)}) {
+        const QImage shot = shownAsModal(*dialog);
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_EQ(brokenSides(shot, shot.rect(), qRgb(255, 255, 255)), QString())
+            << dialog->metaObject()->className() << " at " << shot.devicePixelRatio();
+    }
+}
+
+TEST(ScaledWindows, PictureFrameIsWholeWhereverItStands)
+{
+    QWidget window;
+    window.resize(400, 300);
+    QPalette grey = window.palette();
+    grey.setColor(QPalette::Window, QColor(200, 200, 200));
+    grey.setColor(QPalette::Dark, QColor(20, 20, 20));
+    window.setPalette(grey);
+    window.setAutoFillBackground(true);
+    const QRect places[] = {{13, 7, 146, 140}, {170, 10, 147, 61}, {171, 81, 200, 182}};
+    for (const QRect& place : places) {
+        auto* frame = new ImageControl(&window);
+        frame->setGeometry(place);
+        frame->setBorderStyle(1);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage();
+    const qreal scale = shot.devicePixelRatio();
+    for (const QRect& place : places) {
+        const QRectF device(place.x() * scale, place.y() * scale, place.width() * scale, place.height() * scale);
+        const QRect pixels(QPoint(qCeil(device.left() - 1e-4), qCeil(device.top() - 1e-4)),
+                           QPoint(qFloor(device.right() + 1e-4) - 1, qFloor(device.bottom() + 1e-4) - 1));
+        EXPECT_EQ(brokenSides(shot, pixels, qRgb(20, 20, 20)), QString())
+            << "at " << place.x() << "," << place.y() << " scale " << scale;
+    }
+}
+
+} // namespace

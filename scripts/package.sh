@@ -29,7 +29,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PR
   -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF \
   ${CMAKE_CXX_COMPILER_LAUNCHER:+-DCMAKE_CXX_COMPILER_LAUNCHER=$CMAKE_CXX_COMPILER_LAUNCHER} >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
+# Only what the packages hold (CPack installs, it does not build).
+cmake --build "$build" --parallel "$(nproc)" --target velmora typhra velmora_webview velmora_package_docs
 rm -f "$build"/packages/*.deb
 (cd "$build" && cpack -G DEB -B "$build/packages" >/dev/null)
 "$root/packaging/check-packages.sh" --hardening "$build"/packages/*.deb

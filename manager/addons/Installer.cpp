@@ -4,7 +4,7 @@
 #include "PackageFormat.h"
 #include "PackageReader.h"
 #include "Remover.h"
-#include "platform/Ansi.h"
+#include "platform/PrivateProfile.h"
 #include "app/IniRoutines.h"
 #include "WorkProgress.h"
 #include "platform/FileSystem.h"
@@ -130,7 +130,7 @@ qint64 Installation::nextSequence(const QStringList& teamFiles) const
     qint64 newest = 0;
     for (const QString& f : teamFiles)
         if (isRecordName(f))
-            newest = std::max(newest, ReadAccessoryRecordText(Ansi::decode(m_fs.ReadAll(team(f)))).sequence);
+            newest = std::max(newest, ReadAccessoryRecordText(PrivateProfile::DecodeText(m_fs.ReadAll(team(f)))).sequence);
     return newest + 1;
 }
 

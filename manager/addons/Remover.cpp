@@ -4,7 +4,7 @@
 #include "PackageFormat.h"
 #include "app/Globals.h"
 #include "app/clsIniFile.h"
-#include "platform/Ansi.h"
+#include "platform/PrivateProfile.h"
 #include "WorkProgress.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderBatch.h"
@@ -74,7 +74,7 @@ AccessoryUndo::AccessoryUndo(const FileSystem& fs, const QString& teamFolder, co
     const auto read = [&](const QString& fileName) {
         Record r;
         r.fileName = fileName;
-        const RecordReading reading = ReadAccessoryRecordText(Ansi::decode(m_fs.ReadAll(team(fileName))));
+        const RecordReading reading = ReadAccessoryRecordText(PrivateProfile::DecodeText(m_fs.ReadAll(team(fileName))));
         r.recorded = reading.standard;
         r.standard = GameFolderPath(reading.standard);
         r.entries = reading.entries;

@@ -8,7 +8,6 @@
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Trim.h"
-#include "platform/Ansi.h"
 
 namespace {
 bool& installationMissing()
@@ -21,20 +20,26 @@ bool& installationMissing()
 // target is made.
 // Lines end where a read ends them (a lone CR too), and only a line that
 // reads as a header loses its blanks: a "[" line without "]" is a key line.
+// The copy keeps the source's encoding and mark, so that it reads as the
+// source does; every other line keeps its bytes.
 void copyToWorkingCopy(const FileSystem& fs, const QString& source, const QString& target)
 {
-    const QString text = Ansi::decode(fs.ReadAll(source));
-    TextWriter out = fs.CreateTextFile(target);
-    for (QString line : PrivateProfile::Lines(text)) {
-        if (PrivateProfile::SectionName(line)) {
+    const PrivateProfile::EncodedFile file(fs.ReadAll(source));
+    const QByteArray eol = file.encode(QStringLiteral("\r\n"));
+    QByteArray out = file.mark();
+    for (const PrivateProfile::EncodedFile::Line& line : file.lines()) {
+        if (PrivateProfile::SectionName(line.text)) {
             // An indented header too, or it would name another section than
             // a header of the same name that starts its line.
-            line = line.mid(line.indexOf(QLatin1Char('[')));
-            line.remove(QLatin1Char(' '));
+            QString header = line.text.mid(line.text.indexOf(QLatin1Char('[')));
+            header.remove(QLatin1Char(' '));
+            out += file.encode(header);
+        } else {
+            out += line.bytes;
         }
-        out.WriteLine(line);
+        out += eol;
     }
-    out.Close();
+    fs.WriteAllAtomic(target, out);
 }
 }
 
@@ -134,18 +139,21 @@ QString RosterSaveRefusalMessage(const QString& reason)
 void SaveRosterChanges(const QList<RosterChange>& changes)
 {
     const FileSystem fs;
-    QString text = Ansi::decode(fs.ReadAll(strDriverIni)); // gone meanwhile: 53, nothing written
+    QByteArray bytes = fs.ReadAll(strDriverIni); // gone meanwhile: 53, nothing written
     for (const RosterChange& c : changes)
-        text = PrivateProfile::WriteStringToText(text, c.section, c.key, c.value);
-    QString out;
-    for (const QString& line : PrivateProfile::Lines(text)) {
+        bytes = PrivateProfile::WriteStringToBytes(bytes, c.section, c.key, c.value);
+    // In the file's own encoding and mark, as the game and editors read it.
+    const PrivateProfile::EncodedFile file(bytes);
+    const QByteArray eol = file.encode(QStringLiteral("\r\n"));
+    QByteArray out = file.mark();
+    for (const PrivateProfile::EncodedFile::Line& line : file.lines()) {
         // Rewritten from the name a read finds, so it reads as the same section.
-        if (const auto name = PrivateProfile::SectionName(line))
-            out += QStringLiteral("[ ") + *name + QStringLiteral(" ]");
+        if (const auto name = PrivateProfile::SectionName(line.text))
+            out += file.encode(QStringLiteral("[ ") + *name + QStringLiteral(" ]"));
         else
-            out += line;
-        out += QStringLiteral("\r\n");
+            out += line.bytes;
+        out += eol;
     }
-    fs.WriteAllAtomic(strDriverIni, Ansi::encode(out));
+    fs.WriteAllAtomic(strDriverIni, out);
     Trap(ReportStyle::Information, [&] { copyToWorkingCopy(fs, strDriverIni, strWorkingRoster); });
 }

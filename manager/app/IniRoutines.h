@@ -12,7 +12,8 @@ QString ReadIniValue(const QString& section, const QString& key, const QString& 
 // Writes a roster key; the section name is padded with one blank each side.
 void WriteRosterValue(const QString& section, const QString& key, const QString& value, const QString& file);
 
-// Copies a text file line by line, removing the blanks of section-header lines.
+// Copies a text file line by line, removing the blanks of section-header lines;
+// the copy keeps the file's encoding (8-bit, or UTF-8 or UTF-16 with its mark).
 void MakeWorkingCopy(const QString& source, const QString& target);
 
 // One roster value that a save changes.
@@ -33,7 +34,7 @@ QString RosterSaveRefusalMessage(const QString& reason);
 // Writes the changed values into driver.ini as it is on disk now, so that
 // what another program wrote meanwhile is kept: every header rewritten as
 // "[ name ]" from the name a read finds in it, every line ended by CR LF,
-// the file replaced atomically. Then the working copy is refreshed from the
+// in the file's own encoding and mark, the file replaced atomically. Then the working copy is refreshed from the
 // result. Throws VbError when driver.ini could not be replaced (it is then
 // unchanged); a failed refresh is reported and the save still counts.
 void SaveRosterChanges(const QList<RosterChange>& changes);

@@ -3,6 +3,8 @@
 #include "Ansi.h"
 #include "FileSystem.h"
 
+#include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -54,9 +56,17 @@ QStringView trimmed(QStringView s)
     return s.mid(a, b - a);
 }
 
-bool sameName(QStringView a, const QString& b)
+// A section or key name as Windows compares it: it ends at a NUL (the
+// functions take C strings), and blanks around it do not count.
+QStringView nameOf(QStringView s)
 {
-    return trimmed(a).compare(trimmed(b), Qt::CaseInsensitive) == 0;
+    const qsizetype nul = s.indexOf(QChar(u'\0'));
+    return trimmed(nul < 0 ? s : s.left(nul));
+}
+
+bool sameName(QStringView a, QStringView b)
+{
+    return nameOf(a).compare(nameOf(b), Qt::CaseInsensitive) == 0;
 }
 
 // The section name of a header line, or nothing for other lines. A header may
@@ -83,12 +93,13 @@ std::optional<QStringView> keyName(QStringView line)
     return eq < 0 ? t : t.left(eq);
 }
 
-// The value of a key line: after "=", trimmed, ending at a NUL.
-QString valueOf(QStringView line)
+// The value of a key line: after "=", trimmed, ending at a NUL; nothing for
+// a line without "=", which reads as the caller's default.
+std::optional<QString> valueOf(QStringView line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     if (eq < 0)
-        return QString();
+        return std::nullopt;
     QStringView v = trimmed(line.mid(eq + 1));
     const qsizetype nul = v.indexOf(QChar(u'\0'));
     if (nul >= 0)
@@ -131,10 +142,10 @@ Found find(const QString& text, const QList<Line>& lines, const QString& section
     return f;
 }
 
-// A name as lookups compare it: trimmed and case-folded, as sameName compares.
+// A name as lookups compare it: cut, trimmed and case-folded, as sameName compares.
 QString lookupName(QStringView name)
 {
-    return trimmed(name).toString().toCaseFolded();
+    return nameOf(name).toString().toCaseFolded();
 }
 
 // The value a read gives for a key line.
@@ -142,10 +153,12 @@ QString readValue(QStringView line, const QString& deflt, int bufferSize, bool f
 {
     QString value = deflt;
     if (found) {
-        value = valueOf(line);
-        if (value.size() >= 2 && value.front() == value.back()
-            && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
-            value = value.mid(1, value.size() - 2);
+        if (const auto v = valueOf(line)) {
+            value = *v;
+            if (value.size() >= 2 && value.front() == value.back()
+                && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\'')))
+                value = value.mid(1, value.size() - 2);
+        }
     }
     const int room = std::max(0, bufferSize - 1);
     return value.left(room);
@@ -159,7 +172,162 @@ QString lineEndingOf(const QString& text, const QList<Line>& lines)
     return QStringLiteral("\r\n");
 }
 
+// What a write changes: text[start, end) becomes replacement. Both ends lie
+// on line boundaries, so that the bytes around them stay as they were.
+struct Edit
+{
+    qsizetype start;
+    qsizetype end;
+    QString replacement;
+};
+
+Edit editFor(const QString& text, const QString& section, const QString& key, const QString& value)
+{
+    const QList<Line> lines = splitLines(text);
+    const Found f = find(text, lines, section, key);
+    const QString entry = key + QLatin1Char('=') + value;
+    if (f.keyLine) {
+        const Line& l = lines[*f.keyLine];
+        return {l.start, l.end, entry};
+    }
+    const QString eol = lineEndingOf(text, lines);
+    if (f.sectionHeader) {
+        const Line& l = lines[f.lastNonBlank];
+        if (l.next > l.end)
+            return {l.next, l.next, entry + eol};
+        return {text.size(), text.size(), eol + entry + eol}; // the section's last line has no line end
+    }
+    QString added;
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
+        added += eol;
+    added += QLatin1Char('[') + section + QLatin1Char(']') + eol + entry + eol;
+    return {text.size(), text.size(), added};
+}
+
 } // namespace
+
+PrivateProfile::Encoding PrivateProfile::DetectEncoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Encoding::Utf8;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Encoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Encoding::Utf16BE;
+    return Encoding::Ansi;
+}
+
+QString PrivateProfile::DecodeText(const QByteArray& bytes)
+{
+    return EncodedFile(bytes).text();
+}
+
+PrivateProfile::EncodedFile::EncodedFile(QByteArray bytes)
+    : m_bytes(std::move(bytes)), m_encoding(DetectEncoding(m_bytes))
+{
+    switch (m_encoding) {
+    case Encoding::Ansi:
+        m_text = Ansi::decode(m_bytes);
+        break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        m_markSize = 2;
+        const bool little = m_encoding == Encoding::Utf16LE;
+        const qsizetype count = (m_bytes.size() - m_markSize) / 2;
+        m_text.resize(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto a = static_cast<unsigned char>(m_bytes[m_markSize + 2 * i]);
+            const auto b = static_cast<unsigned char>(m_bytes[m_markSize + 2 * i + 1]);
+            m_text[i] = QChar(char16_t(little ? (b << 8 | a) : (a << 8 | b)));
+        }
+        break;
+    }
+    case Encoding::Utf8: {
+        // Decoded between line-end bytes, which UTF-8 never uses inside a
+        // character: every line boundary keeps its byte offset, and a broken
+        // sequence stays within its own line.
+        m_markSize = 3;
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        qsizetype pos = m_markSize;
+        m_boundaries.append({0, pos});
+        while (pos < m_bytes.size()) {
+            qsizetype end = pos;
+            while (end < m_bytes.size() && m_bytes[end] != '\r' && m_bytes[end] != '\n')
+                ++end;
+            if (end > pos)
+                m_text += QString(decoder.decode(QByteArrayView(m_bytes.constData() + pos, end - pos)));
+            if (end < m_bytes.size()) {
+                m_boundaries.append({m_text.size(), end});
+                m_text += QLatin1Char(m_bytes[end]);
+                ++end;
+            }
+            m_boundaries.append({m_text.size(), end});
+            pos = end;
+        }
+        break;
+    }
+    }
+}
+
+qsizetype PrivateProfile::EncodedFile::byteAt(qsizetype textOffset) const
+{
+    switch (m_encoding) {
+    case Encoding::Ansi:
+        return textOffset;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        return m_markSize + 2 * textOffset;
+    case Encoding::Utf8:
+        break;
+    }
+    const auto at = std::lower_bound(m_boundaries.cbegin(), m_boundaries.cend(), textOffset,
+                                     [](const std::pair<qsizetype, qsizetype>& b, qsizetype t) { return b.first < t; });
+    Q_ASSERT(at != m_boundaries.cend() && at->first == textOffset);
+    return at == m_boundaries.cend() ? m_bytes.size() : at->second;
+}
+
+QByteArray PrivateProfile::EncodedFile::mark() const
+{
+    return m_bytes.left(m_markSize);
+}
+
+QByteArray PrivateProfile::EncodedFile::encode(const QString& text) const
+{
+    switch (m_encoding) {
+    case Encoding::Ansi:
+        return Ansi::encode(text);
+    case Encoding::Utf8:
+        return text.toUtf8();
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        break;
+    }
+    const bool little = m_encoding == Encoding::Utf16LE;
+    QByteArray out;
+    out.resize(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        out[2 * i + (little ? 0 : 1)] = char(c & 0xff);
+        out[2 * i + (little ? 1 : 0)] = char(c >> 8);
+    }
+    return out;
+}
+
+QList<PrivateProfile::EncodedFile::Line> PrivateProfile::EncodedFile::lines() const
+{
+    QList<Line> out;
+    for (const ::Line& l : splitLines(m_text)) {
+        const qsizetype a = byteAt(l.start);
+        out.append({m_text.mid(l.start, l.end - l.start), m_bytes.mid(a, byteAt(l.end) - a)});
+    }
+    return out;
+}
+
+QByteArray PrivateProfile::EncodedFile::replaced(qsizetype start, qsizetype end, const QString& replacement) const
+{
+    return m_bytes.left(byteAt(start)) + encode(replacement) + m_bytes.mid(byteAt(end));
+}
 
 QString PrivateProfile::GetStringFromText(const QString& text, const QString& section, const QString& key,
                                           const QString& deflt, int bufferSize)
@@ -216,24 +384,16 @@ QString PrivateProfile::Document::GetString(const QString& section, const QStrin
 QString PrivateProfile::WriteStringToText(const QString& text, const QString& section, const QString& key,
                                           const QString& value)
 {
-    const QList<Line> lines = splitLines(text);
-    const Found f = find(text, lines, section, key);
-    const QString entry = key + QLatin1Char('=') + value;
-    if (f.keyLine) {
-        const Line& l = lines[*f.keyLine];
-        return text.left(l.start) + entry + text.mid(l.end);
-    }
-    const QString eol = lineEndingOf(text, lines);
-    if (f.sectionHeader) {
-        const Line& l = lines[f.lastNonBlank];
-        if (l.next > l.end)
-            return text.left(l.next) + entry + eol + text.mid(l.next);
-        return text + eol + entry + eol; // the section's last line has no line end
-    }
-    QString out = text;
-    if (!out.isEmpty() && !out.endsWith(QLatin1Char('\n')) && !out.endsWith(QLatin1Char('\r')))
-        out += eol;
-    return out + QLatin1Char('[') + section + QLatin1Char(']') + eol + entry + eol;
+    const Edit e = editFor(text, section, key, value);
+    return text.left(e.start) + e.replacement + text.mid(e.end);
+}
+
+QByteArray PrivateProfile::WriteStringToBytes(const QByteArray& bytes, const QString& section, const QString& key,
+                                              const QString& value)
+{
+    const EncodedFile file(bytes);
+    const Edit e = editFor(file.text(), section, key, value);
+    return file.replaced(e.start, e.end, e.replacement);
 }
 
 QString PrivateProfile::GetString(const FileSystem& fs, const QString& section, const QString& key,
@@ -244,13 +404,14 @@ QString PrivateProfile::GetString(const FileSystem& fs, const QString& section, 
 
 QString PrivateProfile::ReadText(const FileSystem& fs, const QString& file)
 {
-    return fs.FileExists(file) ? Ansi::decode(fs.ReadAll(file)) : QString();
+    return fs.FileExists(file) ? DecodeText(fs.ReadAll(file)) : QString();
 }
 
 void PrivateProfile::WriteString(const FileSystem& fs, const QString& section, const QString& key,
                                  const QString& value, const QString& file)
 {
-    fs.WriteAllAtomic(file, Ansi::encode(WriteStringToText(ReadText(fs, file), section, key, value)));
+    const QByteArray bytes = fs.FileExists(file) ? fs.ReadAll(file) : QByteArray();
+    fs.WriteAllAtomic(file, WriteStringToBytes(bytes, section, key, value));
 }
 
 QStringList PrivateProfile::Lines(const QString& text)
@@ -266,5 +427,5 @@ std::optional<QString> PrivateProfile::SectionName(QStringView line)
     const auto name = headerName(line);
     if (!name)
         return std::nullopt;
-    return trimmed(*name).toString();
+    return nameOf(*name).toString();
 }

@@ -227,4 +227,51 @@ TEST_F(IniTest, GarbageRosterReadsAsNotFoundWithoutHarm)
     EXPECT_EQ(ReadIniValue("driver_1", "last_name", strWorkingRoster), kNotFound);
 }
 
+QByteArray utf16le(const QString& text)
+{
+    QByteArray out("\xFF\xFE");
+    for (const QChar c : text) {
+        out += char(c.unicode() & 0xff);
+        out += char(c.unicode() >> 8);
+    }
+    return out;
+}
+
+// The working copy and the save keep driver.ini's encoding and mark: no 8-bit
+// line end inside UTF-16 text, no hidden first header, every other line's
+// bytes as they were.
+TEST_F(IniTest, WorkingCopyAndSaveKeepTheFilesEncoding)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray ini;
+        QByteArray copy;  // the working copy made from it
+        QByteArray saved; // driver.ini once car_number=9 is saved into driver_1
+    };
+    const QList<Case> cases = {
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[ driver_1 ]\ncar_number = 7\nfirst_name = J\xC3\xB6rg\xFF\n",
+         "\xEF\xBB\xBF[driver_1]\r\ncar_number = 7\r\nfirst_name = J\xC3\xB6rg\xFF\r\n",
+         "\xEF\xBB\xBF[ driver_1 ]\r\ncar_number=9\r\nfirst_name = J\xC3\xB6rg\xFF\r\n"},
+        {"UTF-16 with its mark", utf16le(QStringLiteral("[ driver_1 ]\ncar_number = 7\nfirst_name = Name\n")),
+         utf16le(QStringLiteral("[driver_1]\r\ncar_number = 7\r\nfirst_name = Name\r\n")),
+         utf16le(QStringLiteral("[ driver_1 ]\r\ncar_number=9\r\nfirst_name = Name\r\n"))},
+    };
+    strDriverIni = QStringLiteral("C:\\g\\driver.ini");
+    strWorkingRoster = QStringLiteral("C:\\velmora\\driver.zarv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.writeFile(strDriverIni, c.ini);
+        MakeWorkingCopy(strDriverIni, strWorkingRoster);
+        EXPECT_EQ(game.readFile(strWorkingRoster).toHex(' '), c.copy.toHex(' '));
+        EXPECT_EQ(ReadIniValue("driver_1", "car_number", strWorkingRoster), QStringLiteral("7"));
+        WriteRosterValue("driver_1", "car_number", "9", strWorkingRoster);
+        ModalRecorder none;
+        SaveRosterChanges({{"driver_1", "car_number", "9"}});
+        EXPECT_TRUE(none.shown.isEmpty());
+        EXPECT_EQ(game.readFile(strDriverIni).toHex(' '), c.saved.toHex(' '));
+        EXPECT_EQ(ReadIniValue("driver_1", "car_number", strWorkingRoster), QStringLiteral("9"));
+    }
+}
+
 } // namespace

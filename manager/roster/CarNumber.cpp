@@ -113,7 +113,8 @@ void CarNumbers::ListTeamDrivers(const QString& name)
         const IniFileSnapshot roster(strWorkingRoster);
         for (int n = 1; n <= DriverCount; ++n) {
             const QString section = DriverSection(n);
-            if (ToInteger(roster.ReadIniValue(section, QStringLiteral("team_number"))) != team)
+            // A team number that cannot be read was named when the roster was loaded.
+            if (RosterNumber(roster.ReadIniValue(section, QStringLiteral("team_number"))) != team)
                 continue;
             const QString last = roster.ReadIniValue(section, QStringLiteral("last_name"));
             const QString first = roster.ReadIniValue(section, QStringLiteral("first_name"));

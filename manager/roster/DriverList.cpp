@@ -10,10 +10,12 @@
 #include "app/IniRoutines.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
+#include "platform/Prompts.h"
 #include "resources/Pictures.h"
 
 void CarNumbers::LoadDriverList()
 {
+    QList<UnreadableValue> unreadable;
     Trap(ReportStyle::HandlerError, [&] {
         ComboBox* list = m_c.drivers;
         list->clear();
@@ -26,8 +28,14 @@ void CarNumbers::LoadDriverList()
             const QString last = roster.ReadIniValue(section, QStringLiteral("last_name"));
             list->addItem(first + QLatin1Char(' ') + last, n);
         }
+        if (!roster.Failed())
+            unreadable = UnreadableRosterValues(roster);
         list->setCurrentIndex(0);
     });
+    // Told once, here, with every value it concerns; the routines that use
+    // the values pass over the ones that cannot be read.
+    if (!unreadable.isEmpty())
+        m_prompts.Message(UnreadableRosterMessage(unreadable, strDriverIni), 7800, 2600);
 }
 
 void CarNumbers::ShowDriverDetails()
@@ -36,11 +44,14 @@ void CarNumbers::ShowDriverDetails()
         ComboBox* list = m_c.drivers;
         const QString section = DriverSection(list->currentData().toInt());
 
+        // A value that cannot be read (named when the list was loaded) shows
+        // no flag or team, as a number outside the tables does.
         const short nationality =
-            ToInteger(ReadIniValue(section, QStringLiteral("nationality"), strWorkingRoster));
+            RosterNumber(ReadIniValue(section, QStringLiteral("nationality"), strWorkingRoster)).value_or(-1);
         m_c.flag->setToolTip(GetCountry(nationality, m_c.flag, true, true));
 
-        const short team = ToInteger(ReadIniValue(section, QStringLiteral("team_number"), strWorkingRoster));
+        const short team =
+            RosterNumber(ReadIniValue(section, QStringLiteral("team_number"), strWorkingRoster)).value_or(-1);
         if (const TeamRow* row = TeamByNumber(team))
             list->setToolTip(QLatin1Char(' ') + m_c.flag->toolTip().trimmed() + row->driverTooltip());
         else

@@ -3,6 +3,7 @@
 #include "TeamTable.h"
 #include "app/Globals.h"
 #include "app/IniRoutines.h"
+#include "app/clsIniFile.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 
@@ -47,6 +48,44 @@ short ToInteger(const QString& value)
     return short(r);
 }
 
+std::optional<short> RosterNumber(const QString& value)
+{
+    try {
+        return ToInteger(value);
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+}
+
+QList<UnreadableValue> UnreadableRosterValues(const IniFileSnapshot& roster)
+{
+    QList<UnreadableValue> out;
+    for (int n = 1; n <= DriverCount; ++n) {
+        const QString section = DriverSection(n);
+        for (const char* key : {"first_name", "last_name", "nationality", "car_number", "team_number"}) {
+            const QString k = QLatin1String(key);
+            const QString value = roster.ReadIniValue(section, k);
+            const bool number = k == QLatin1String("nationality") || k == QLatin1String("team_number");
+            if (value == kNotFound || (number && !RosterNumber(value)))
+                out.append({section, k, value});
+        }
+    }
+    return out;
+}
+
+QString UnreadableRosterMessage(const QList<UnreadableValue>& values, const QString& file)
+{
+    QString text = QStringLiteral("Part of the roster could not be read, and the drivers are shown without it. "
+                                  "These values need mending in %1:")
+                       .arg(file);
+    for (const UnreadableValue& v : values) {
+        text += QStringLiteral("\r\n") + v.section + QStringLiteral(", ") + v.key;
+        text += v.value == kNotFound ? QStringLiteral(": missing")
+                                     : QStringLiteral(": \"%1\" is not a number").arg(v.value);
+    }
+    return text;
+}
+
 QString TeamCarFolder(int teamNumber)
 {
     const TeamRow* row = TeamByNumber(teamNumber);
@@ -76,17 +115,20 @@ void CreateDriverCarFiles()
         const IniFileSnapshot roster(strGPLFolder + QStringLiteral("driver.ini"));
         for (int n = 1; n <= DriverCount; ++n) {
             const QString section = DriverSection(n);
-            const short team = ToInteger(roster.ReadIniValue(section, QStringLiteral("team_number")));
+            // A value that cannot be read was named when the roster was loaded.
+            const std::optional<short> team = RosterNumber(roster.ReadIniValue(section, QStringLiteral("team_number")));
+            if (!team)
+                continue;
             const QString carNumber = roster.ReadIniValue(section, QStringLiteral("car_number"));
             const QString lastName = roster.ReadIniValue(section, QStringLiteral("last_name"));
-            const TeamRow* row = TeamByNumber(team);
-            if (!row)
+            const TeamRow* row = TeamByNumber(*team);
+            if (!row || carNumber == kNotFound || lastName == kNotFound)
                 continue;
             // The roster's texts become file names here: one that could leave
             // the team folder is never used as a path.
             if (!IsPlainFileNamePart(carNumber) || !IsPlainFileNamePart(lastName.left(3)))
                 continue;
-            const QString folder = TeamCarFolder(team);
+            const QString folder = TeamCarFolder(*team);
             const QString standard = folder + row->prefix() + carNumber;
             const QString own = folder + DriverCarFileBase(lastName, carNumber);
             // A failed copy is reported and the next driver follows.

@@ -1,7 +1,11 @@
 #pragma once
 // The roster model: 19 driver sections read through ReadIniValue, and the
 // car files of a team folder that belong to a driver.
+#include <QList>
 #include <QString>
+#include <optional>
+
+class IniFileSnapshot;
 
 // "driver_" followed by the driver number 1..19.
 QString DriverSection(int driverNumber);
@@ -10,6 +14,28 @@ QString DriverSection(int driverNumber);
 // number are allowed, a fraction rounds half to even; anything else is a
 // type mismatch (13) and a value outside -32768..32767 an overflow (6).
 short ToInteger(const QString& value);
+
+// A roster number (nationality, team_number) as ToInteger reads it, or nothing
+// for a value that is missing ("Not Found!"), no number or out of range: a
+// damaged or hand-edited driver.ini is shown without it, never with a bare
+// "13 Type mismatch".
+std::optional<short> RosterNumber(const QString& value);
+
+// A driver's value that could not be read.
+struct UnreadableValue
+{
+    QString section; // "driver_" & n
+    QString key;
+    QString value; // as read; "Not Found!" when missing
+};
+
+// Every value of the 19 drivers that the program needs and could not read:
+// a missing name or car number, a nationality or team number that is missing
+// or no number.
+QList<UnreadableValue> UnreadableRosterValues(const IniFileSnapshot& roster);
+
+// The one message that names them, and the file they are to be mended in.
+QString UnreadableRosterMessage(const QList<UnreadableValue>& values, const QString& file);
 
 // strGPLFolder & "cars\cars67\" & folder & "\" for a team number 0..6.
 QString TeamCarFolder(int teamNumber);

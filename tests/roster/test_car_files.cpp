@@ -108,7 +108,9 @@ TEST(CreateDriverCarFiles, ANameThatWouldLeaveTheTeamFolderIsNeverUsed)
     EXPECT_TRUE(game.exists(kCars + QStringLiteral("brm\\Ste4a.3do"))); // the others still get theirs
 }
 
-TEST(CreateDriverCarFiles, ANonNumericTeamEndsTheStepWithAReport)
+// The value was named when the roster was loaded; the exit step passes over
+// the driver without a report and goes on with the next.
+TEST(CreateDriverCarFiles, ADriverWhoseTeamCannotBeReadIsPassedOver)
 {
     GameFixture game;
     game.buildInstallation(kGame);
@@ -122,10 +124,10 @@ TEST(CreateDriverCarFiles, ANonNumericTeamEndsTheStepWithAReport)
 
     ModalRecorder rec;
     CreateDriverCarFiles();
-    ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_TRUE(rec.shown[0].text.startsWith(QStringLiteral("13"))) << rec.shown[0].text.toStdString();
-    EXPECT_TRUE(game.exists(kCars + QStringLiteral("brabham\\Hul2a.3do")));  // before it
-    EXPECT_FALSE(game.exists(kCars + QStringLiteral("brm\\Ste4a.3do")));     // after it
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(game.exists(kCars + QStringLiteral("brabham\\Hul2a.3do")));  // before him
+    EXPECT_FALSE(game.exists(kCars + QStringLiteral("brm\\Hil3a.3do")));     // he has no team to go by
+    EXPECT_TRUE(game.exists(kCars + QStringLiteral("brm\\Ste4a.3do")));      // after him
 }
 
 TEST(CreateDriverCarFiles, AMissingTextureIsReportedAndTheNextDriverFollows)

@@ -1,11 +1,13 @@
 // The selected driver's flag, tooltips and car number, and the team badges.
 #include "ModalRecorder.h"
+#include "roster/CarNumber.h"
 #include "widgets/ComboInput.h"
 #include "widgets/ImageControl.h"
 #include "app/MainWindowHarness.h"
 #include "resources/Pictures.h"
 #include "roster/DriverList.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -37,22 +39,52 @@ TEST(ShowDriverDetails, JapaneseHondaDriverAndADriverOfNoTeam)
     EXPECT_FALSE(f.cmd[6]->isEnabled()); // a number shown is no number chosen
 }
 
-TEST(ShowDriverDetails, ABadNationalityIsReportedAndStopsThere)
+// A damaged or hand-edited driver.ini: the window loads, one message names
+// every value that could not be read, and nothing else fails on them.
+TEST(LoadDriverList, ValuesThatCannotBeReadAreNamedOnceAndTheWindowLoads)
 {
     MainWindowHarness h;
-    QByteArray ini = h.game.readFile(QStringLiteral("C:\\velmora\\driver.zarv"));
-    const qsizetype at = ini.indexOf("[driver_4]");
-    ini.replace(ini.indexOf("nationality = 12", at), 16, "nationality = UK");
-    h.game.writeFile(QStringLiteral("C:\\velmora\\driver.zarv"), ini);
-    frmVLM& f = h.load();
-    const QString numberBefore = f.cbo[5]->currentText();
+    const QString ini = QStringLiteral("C:\\sierra\\gpl\\driver.ini");
+    QByteArray text = h.game.readFile(ini);
+    const auto change = [&](const char* section, const QByteArray& from, const QByteArray& to) {
+        const qsizetype at = text.indexOf(from, text.indexOf(section));
+        ASSERT_GE(at, 0) << section << " " << from.constData();
+        text.replace(at, from.size(), to);
+    };
+    change("[ driver_1 ]", "nationality = 1\r\n", "");            // missing
+    change("[ driver_3 ]", "team_number = 1\r\n", "team_number = xx\r\n");
+    change("[ driver_4 ]", "nationality = 12\r\n", "nationality = UK\r\n");
+    change("[ driver_6 ]", "car_number = 6\r\n", "car_number\r\n"); // no "=": reads as missing
+    h.game.writeFile(ini, text);
+    h.game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
 
     ModalRecorder rec;
+    frmVLM& f = h.load();
+    ASSERT_EQ(rec.shown.size(), 1) << rec.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(rec.shown[0].className, QStringLiteral("frmMsgBox"));
+    EXPECT_EQ(rec.shown[0].text,
+              QStringLiteral("Part of the roster could not be read, and the drivers are shown without it. "
+                             "These values need mending in C:\\sierra\\gpl\\driver.ini:\r\n"
+                             "driver_1, nationality: missing\r\n"
+                             "driver_3, team_number: \"xx\" is not a number\r\n"
+                             "driver_4, nationality: \"UK\" is not a number\r\n"
+                             "driver_6, car_number: missing"));
+    ASSERT_EQ(f.cbo[4]->count(), 19);
+    EXPECT_EQ(f.cbo[4]->itemText(0), QStringLiteral("Jack Brabham"));
+    EXPECT_TRUE(f.img[3]->pixmap().isNull()); // driver 1 shows no flag
+
+    // Choosing the drivers, and the team lists, say nothing more.
     f.cbo[4]->setCurrentIndex(f.cbo[4]->findData(4));
-    ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_TRUE(rec.shown[0].text.startsWith(QStringLiteral("13"))) << rec.shown[0].text.toStdString();
-    EXPECT_EQ(rec.shown[0].caption, QStringLiteral("VelmoraError"));
-    EXPECT_EQ(f.cbo[5]->currentText(), numberBefore); // the later steps did not run
+    EXPECT_TRUE(f.img[3]->pixmap().isNull());
+    EXPECT_EQ(f.cbo[5]->currentText(), QStringLiteral("4"));
+    f.cbo[4]->setCurrentIndex(f.cbo[4]->findData(3));
+    EXPECT_TRUE(shows(f.img[3], 124));
+    EXPECT_EQ(f.cbo[4]->toolTip(), QString()); // no team
+    EXPECT_EQ(f.cbo[5]->currentText(), QStringLiteral("3"));
+    f.carNumbers().ListTeamDrivers(QStringLiteral("brm"));
+    ASSERT_EQ(f.lst[0]->count(), 2);
+    EXPECT_EQ(f.lst[0]->item(0)->text(), QStringLiteral("Jackie Stewart [4]"));
+    EXPECT_EQ(rec.shown.size(), 1) << rec.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST(ShowTeamBadge, BadgeAndTooltipOfEachTeamAndNothingForOthers)

@@ -77,19 +77,21 @@ void CarNumbers::SaveCarNumber()
         const FileSystem fs;
         const QByteArray workingBefore = fs.ReadAll(strWorkingRoster);
         try {
-            if (swap.Holder() != 0) {
-                swap.GiveHolderTheOldNumber();
-                m_prompts.Message(swap.SwapMessage(m_c.drivers->currentText()), 7500, 2200);
-            }
+            swap.GiveHolderTheOldNumber();
             swap.GiveDriverTheNewNumber();
             SaveRosterChanges(swap.Changes());
         } catch (...) {
             // driver.ini was not replaced: the working copy goes back as it was,
-            // and the lists, refilled from it, with it.
+            // and the lists, refilled from it, with it. The failure is told,
+            // and no swap.
             fs.WriteAllAtomic(strWorkingRoster, workingBefore);
             throw;
         }
         finished = true;
+        // Told once driver.ini holds both numbers, so that what it says is
+        // true on disk whatever happens while it is on screen.
+        if (swap.Holder() != 0)
+            m_prompts.Message(swap.SwapMessage(m_c.drivers->currentText()), 7500, 2200);
     });
     // After a refusal or a failure the button is enabled again so that the user can save again.
     m_c.saveNumber->setEnabled(!finished);

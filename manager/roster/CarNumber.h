@@ -55,7 +55,8 @@ public:
 
     // Gives the driver chosen in cbo(4) the number shown in cbo(5). When another
     // driver holds that number he takes the old one, and the user is told so.
-    // Writes: previous holder, selected driver, then driver.ini. Disables cmd(6).
+    // Writes: previous holder, selected driver, then driver.ini; only then is
+    // the swap told, and a failed save tells its failure and no swap. Disables cmd(6).
     void SaveCarNumber();
 
     // Fills lst(0) with the drivers of a racing team ("first last [n]"), marking

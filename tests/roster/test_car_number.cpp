@@ -6,6 +6,7 @@
 #include "app/MainWindowHarness.h"
 #include "dialogs/frmMsgBox.h"
 #include "widgets/BusyPointer.h"
+#include "platform/FileSystem.h"
 #include "platform/Twips.h"
 #include "roster/CarNumber.h"
 #include "roster/Roster.h"
@@ -60,8 +61,8 @@ TEST(SaveCarNumber, SwapsWithThePreviousHolderAndTellsTheUser)
     int width = 0, height = 0;
     ModalRecorder rec([&](QDialog& d) {
         saveEnabledAtMessage = f.cmd[6]->isEnabled(); // no second save can start meanwhile
-        holderAtMessage = carNumberOf(2);
-        selectedAtMessage = carNumberOf(9);
+        holderAtMessage = carNumberOf(2, kIni);
+        selectedAtMessage = carNumberOf(9, kIni);
         busyAtMessage = BusyPointer::isBusy();
         width = Twips::width(&d);
         height = Twips::height(&d);
@@ -77,9 +78,9 @@ TEST(SaveCarNumber, SwapsWithThePreviousHolderAndTellsTheUser)
                              "Denny Hulme has been assigned Ludovico Scarfiotti's old number (12)."));
     EXPECT_EQ(width, 7500);
     EXPECT_EQ(height, 2200);
-    // The previous holder is written before the message, the selected driver after it.
+    // The message tells what driver.ini already holds: the save comes first.
     EXPECT_EQ(holderAtMessage, QStringLiteral("12"));
-    EXPECT_EQ(selectedAtMessage, QStringLiteral("12"));
+    EXPECT_EQ(selectedAtMessage, QStringLiteral("5"));
     EXPECT_FALSE(busyAtMessage);
     EXPECT_FALSE(saveEnabledAtMessage);
 
@@ -307,25 +308,57 @@ TEST(SaveCarNumber, AReadOnlyDriverIniIsRefusedBeforeAnythingChanges)
     QFile::setPermissions(h.game.host(kIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-TEST(SaveCarNumber, AFailureAfterTheSwapMessagePutsTheWorkingCopyBack)
+// driver.ini can be replaced when the save is checked, and no longer when it
+// is written: another program made it read-only, or took it away.
+TEST(SaveCarNumber, AFailedSaveIsToldWithoutASwapMessageAndPutsTheWorkingCopyBack)
 {
-    MainWindowHarness h(rosterWith({{2, "5"}, {9, "12"}}));
-    frmVLM& f = h.load();
-    const QByteArray working = h.game.readFile(kWorking);
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameFixture&)> meanwhile;
+        QString report;
+    };
+    const QList<Case> cases = {
+        {"read-only",
+         [](GameFixture& game) {
+             QFile::setPermissions(game.host(kIni), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+         },
+         QStringLiteral("70\nPermission denied\n") + kIni},
+        {"taken away", [](GameFixture& game) { QFile::remove(game.host(kIni)); },
+         QStringLiteral("53\nFile not found\n") + kIni},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindowHarness h(rosterWith({{2, "5"}, {9, "12"}}));
+        frmVLM& f = h.load();
+        const QByteArray working = h.game.readFile(kWorking);
+        const QByteArray ini = h.game.readFile(kIni);
 
-    // While the swap message is on screen, another program takes driver.ini away.
-    ModalRecorder messages([&](QDialog&) {
-        QFile::remove(h.game.host(kIni));
-        return int(QDialog::Accepted);
-    });
-    saveNumber(f, 9, QStringLiteral("5"));
-    ASSERT_EQ(messages.shown.size(), 2);
-    EXPECT_EQ(messages.shown[1].text, QStringLiteral("53\nFile not found\n") + kIni);
-    EXPECT_EQ(h.game.readFile(kWorking), working);
-    EXPECT_FALSE(h.game.exists(kIni)); // nothing made up in its place
-    f.carNumbers().ListTeamDrivers(QStringLiteral("brabham"));
-    EXPECT_EQ(f.lst[0]->item(1)->text(), QStringLiteral("Denny Hulme [5]"));
-    EXPECT_TRUE(f.cmd[6]->isEnabled());
+        // When the save reads driver.ini, the working copy has taken the numbers.
+        bool done = false;
+        QByteArray workingMeanwhile;
+        const FileFaults::Scoped meanwhile([&](FileFaults::Op op, const QString& path) {
+            if (!done && op == FileFaults::Op::Read && path.compare(kIni, Qt::CaseInsensitive) == 0) {
+                done = true;
+                workingMeanwhile = h.game.readFile(kWorking);
+                c.meanwhile(h.game);
+            }
+        });
+        ModalRecorder messages;
+        saveNumber(f, 9, QStringLiteral("5"));
+        ASSERT_TRUE(done);
+        EXPECT_NE(workingMeanwhile, working);
+        ASSERT_EQ(messages.shown.size(), 1) << messages.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(messages.shown[0].text, c.report);
+        EXPECT_EQ(h.game.readFile(kWorking), working);
+        if (h.game.exists(kIni)) {
+            EXPECT_EQ(h.game.readFile(kIni), ini);
+        }
+        f.carNumbers().ListTeamDrivers(QStringLiteral("brabham"));
+        EXPECT_EQ(f.lst[0]->item(1)->text(), QStringLiteral("Denny Hulme [5]"));
+        EXPECT_TRUE(f.cmd[6]->isEnabled());
+        QFile::setPermissions(h.game.host(kIni), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 TEST(SaveCarNumber, ChangesMadeMeanwhileByAnotherProgramAreKept)

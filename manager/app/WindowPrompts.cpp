@@ -33,6 +33,12 @@ void WindowPrompts::RunStep(const QString& caption, const Step& step)
     CarFolderStepRunner().Run(caption, step);
 }
 
+void WindowPrompts::RunStep(const QString& caption, const Step& step, StopRequest& stop)
+{
+    const BusyPointer::Scope busy;
+    CarFolderStepRunner().Run(caption, step, &stop);
+}
+
 namespace {
 Prompts*& scopedPrompts()
 {
@@ -49,6 +55,10 @@ public:
     QString ChooseTeam() override { return current().ChooseTeam(); }
     void ErrorReport(const VbError& error, ReportStyle style) override { current().ErrorReport(error, style); }
     void RunStep(const QString& caption, const Step& step) override { current().RunStep(caption, step); }
+    void RunStep(const QString& caption, const Step& step, StopRequest& stop) override
+    {
+        current().RunStep(caption, step, stop);
+    }
 
 private:
     static Prompts& current()

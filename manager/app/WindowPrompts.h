@@ -14,6 +14,8 @@ public:
     // The busy pointer shows while the step runs, and the progress window
     // once it takes longer than a second.
     void RunStep(const QString& caption, const Step& step) override;
+    // The progress window also offers Stop (the red button, or Escape).
+    void RunStep(const QString& caption, const Step& step, StopRequest& stop) override;
 };
 
 // The prompts the main window's controllers talk through: the windows, unless

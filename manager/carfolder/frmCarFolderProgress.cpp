@@ -2,6 +2,7 @@
 
 #include "dialogs/Background.h"
 #include "platform/Twips.h"
+#include "resources/Pictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -41,6 +42,11 @@ frmCarFolderProgress::frmCarFolderProgress() : VelmoraDialog(Qt::Dialog | Qt::Fr
     lbl[1] = MakeDialogLabel(this, 10, Qt::white);
     Twips::setGeometry(lbl[1], 240, 1290, 5520, 300);
 
+    img[0] = new ImageBox(this);
+    img[0]->hide();
+    Twips::setGeometry(img[0], 4815, 1290, 945, 225);
+    connect(img[0], &ImageBox::Click, this, [this] { img_Click(0); });
+
     shp = new ShapeOutline(this);
     Twips::setGeometry(shp, 0, 0, 6000, 1800);
 }
@@ -55,6 +61,27 @@ void frmCarFolderProgress::ShowCounts(qint64 files, qint64 bytes, qint64 elapsed
 {
     lbl[1]->setText(ProgressCountsText(files, bytes)
                     + QStringLiteral("  (%1 s)").arg(elapsedMs / 1000));
+}
+
+void frmCarFolderProgress::OfferStop(std::function<void()> onStop)
+{
+    m_onStop = std::move(onStop);
+    img[0]->setPicture(LoadResPicture(PictureId::CancelButton));
+    img[0]->setToolTip(QStringLiteral("Stop"));
+    img[0]->setCursor(HandCursor());
+    img[0]->show();
+    Twips::setGeometry(lbl[1], 240, 1290, 4455, 300);
+}
+
+void frmCarFolderProgress::img_Click(int index)
+{
+    if (index != 0 || !m_onStop || !img[0]->isVisible())
+        return;
+    const std::function<void()> onStop = std::move(m_onStop);
+    m_onStop = nullptr;
+    img[0]->setEnabled(false);
+    lbl[1]->setText(QStringLiteral("Stopping ..."));
+    onStop();
 }
 
 void frmCarFolderProgress::Form_Load()
@@ -77,7 +104,7 @@ bool frmCarFolderProgress::eventFilter(QObject* watched, QEvent* event)
     return VelmoraDialog::eventFilter(watched, event);
 }
 
-void CarFolderStepRunner::Run(const QString& caption, const Prompts::Step& step) const
+void CarFolderStepRunner::Run(const QString& caption, const Prompts::Step& step, StopRequest* stop) const
 {
     std::atomic<qint64> files{0};
     std::atomic<qint64> bytes{0};
@@ -97,6 +124,8 @@ void CarFolderStepRunner::Run(const QString& caption, const Prompts::Step& step)
 
     frmCarFolderProgress window;
     window.setCaption(caption);
+    if (stop)
+        window.OfferStop([stop] { stop->request(); });
     QElapsedTimer clock;
     clock.start();
     QTimer tick;
@@ -106,7 +135,7 @@ void CarFolderStepRunner::Run(const QString& caption, const Prompts::Step& step)
             window.Load();
             window.show();
         }
-        if (window.isVisible())
+        if (window.isVisible() && !(stop && stop->requested()))
             window.ShowCounts(files.load(std::memory_order_relaxed), bytes.load(std::memory_order_relaxed),
                               clock.elapsed());
     });

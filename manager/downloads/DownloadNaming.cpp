@@ -16,13 +16,33 @@ bool forbidden(QChar c)
         || c.category() == QChar::Other_Format || c.isSurrogate();
 }
 
+bool endsBadly(const QString& text)
+{
+    return text.endsWith(QLatin1Char(' ')) || text.endsWith(QLatin1Char('.'))
+        || (!text.isEmpty() && text.back().isHighSurrogate());
+}
+
+// Without trailing blanks and dots (and half a character left by a cut).
+QString trimmedEnd(QString text)
+{
+    while (endsBadly(text))
+        text.chop(1);
+    return text;
+}
+
+// A device name gets an underscore, which Windows takes as an ordinary name.
+QString notDevice(const QString& base, const QString& extension)
+{
+    return IsDeviceName(base + extension) ? base + QLatin1Char('_') : base;
+}
+
 // Shortens the base so that the whole name fits, never cutting a character in two.
 QString fitted(const QString& base, const QString& extension)
 {
     QString kept = base;
     while (!kept.isEmpty() && (kept + extension).toUtf8().size() > kMaxNameBytes)
         kept.chop(1);
-    return kept.trimmed() + extension;
+    return notDevice(trimmedEnd(kept.trimmed()), extension) + extension;
 }
 
 QString folded(const QString& name)
@@ -31,6 +51,41 @@ QString folded(const QString& name)
 }
 
 } // namespace
+
+bool IsDeviceName(const QString& name)
+{
+    // Windows opens the device whatever follows the first dot, and ignores
+    // blanks before it.
+    QString base = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    base = base.toUpper();
+    static const QStringList plain{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                   QStringLiteral("NUL")};
+    if (plain.contains(base))
+        return true;
+    return base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))
+        && base[3] >= QLatin1Char('1') && base[3] <= QLatin1Char('9');
+}
+
+QString NameRuleBroken(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("is empty");
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("is \"%1\"").arg(name);
+    for (QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("<>:\"/\\|?*").contains(c))
+            return QStringLiteral("holds a character the game's file system does not allow");
+    }
+    if (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.')))
+        return QStringLiteral("ends with a blank or a dot, which the game's file system cannot hold");
+    if (IsDeviceName(name))
+        return QStringLiteral("is the name of a Windows device");
+    if (name.toUtf8().size() > MaxNameBytes)
+        return QStringLiteral("is longer than the file system allows (%1 bytes)").arg(MaxNameBytes);
+    return QString();
+}
 
 QString SafeDownloadName(const QString& suggested)
 {
@@ -51,7 +106,7 @@ QString SafeDownloadName(const QString& suggested)
     if (clean.isEmpty())
         return kFallbackName;
     const NameParts parts = SplitExtension(clean);
-    const QString result = fitted(parts.base, parts.extension.left(40));
+    const QString result = fitted(parts.base, trimmedEnd(parts.extension.left(40)));
     return SplitExtension(result).base.isEmpty() ? kFallbackName + result : result;
 }
 
@@ -96,8 +151,15 @@ QString FreeName(const QString& hostFolder, const QString& name, const QSet<QStr
 
 QString ArchiveFolderName(const QString& archiveName)
 {
-    const QString base = SplitExtension(archiveName).base.trimmed();
-    return base.isEmpty() ? QStringLiteral("archive") : base;
+    QString base = trimmedEnd(SplitExtension(archiveName).base.trimmed()).trimmed();
+    while (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
+    while (base.toUtf8().size() > kMaxNameBytes)
+        base.chop(1);
+    base = trimmedEnd(base);
+    if (base.isEmpty())
+        return QStringLiteral("archive");
+    return notDevice(base, QString());
 }
 
 bool IsWorkInProgressName(const QString& name)

@@ -3,6 +3,7 @@
 #include "DownloadLimits.h"
 #include "WebEngineModule.h"
 #include "app/Globals.h"
+#include "app/WindowPrompts.h"
 #include "dialogs/Dialogs.h"
 #include "finder/frmBrowser.h"
 #include "downloads/ArchiveExtractor.h"
@@ -10,7 +11,6 @@
 #include "downloads/DownloadNaming.h"
 #include "downloads/UserFolders.h"
 #include "frmDownload.h"
-#include "widgets/BusyPointer.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 
@@ -238,7 +238,8 @@ void FinderDownloads::settle(quint32 id, const Running& running, DownloadEnd end
     }
     emit DownloadSaved(id, path);
     // Only a download the player asked for gets this far, so only such a one
-    // is offered for unpacking.
+    // is offered for unpacking. Only its format is recognised here; the
+    // entries are read once the player asks for it to be unpacked.
     if (IsReadableArchive(path))
         tell({id, QString(), path});
     else
@@ -305,10 +306,18 @@ bool FinderDownloads::OfferExtraction(const QString& hostPath, const QString& be
                       QStringLiteral("Keep the archive as it is")))
             return;
 
+        // Off the window's thread, with progress and Stop.
         ExtractionResult result;
-        {
-            const BusyPointer::Scope busy;
-            result = ExtractArchive(hostPath);
+        StopRequest stop;
+        ActivePrompts().RunStep(QStringLiteral("Unpacking %1").arg(archive.fileName()),
+                                [&](const FileSystem::Progress& progress) {
+                                    result = ExtractArchive(hostPath, {}, progress, &stop);
+                                },
+                                stop);
+        if (result.stopped) {
+            ShowMessage(QStringLiteral("Unpacking %1 was stopped.\nNothing was written.").arg(archive.fileName()),
+                        kMessageWidth, kMessageHeight);
+            return;
         }
         if (!result.extracted()) {
             ShowMessage(QStringLiteral("%1 was not unpacked: %2.\nNothing was written.")

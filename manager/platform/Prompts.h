@@ -9,6 +9,7 @@
 #include "platform/VbError.h"
 
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -38,6 +39,18 @@ struct Refusal
     int heightTwips = 0;
 };
 
+// The user's wish to stop a long step, set from the window's thread and read
+// by the step between pieces of its work.
+class StopRequest
+{
+public:
+    bool requested() const { return m_requested.load(std::memory_order_relaxed); }
+    void request() { m_requested.store(true, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_requested{false};
+};
+
 class Prompts
 {
 public:
@@ -55,6 +68,15 @@ public:
     // done. A failure of the step comes back out of this call.
     using Step = std::function<void(const FileSystem::Progress& progress)>;
     virtual void RunStep(const QString& caption, const Step& step) = 0;
+    // The same for a step the user may stop (a Stop button, or Escape): the
+    // request lands in stop, which the step reads between pieces of its work;
+    // a step that sees it undoes what it did and returns. Prompts that offer
+    // no way to stop run the step as above.
+    virtual void RunStep(const QString& caption, const Step& step, StopRequest& stop)
+    {
+        Q_UNUSED(stop);
+        RunStep(caption, step);
+    }
 
     void Tell(const Refusal& refusal) { Message(refusal.message, refusal.widthTwips, refusal.heightTwips); }
 };

@@ -45,9 +45,19 @@ TEST(DownloadNaming, SuggestedNamesBecomePlainFileNames)
         {"trailing dots. . .", "trailing dots"},
         {QString::fromUtf8("Pédro Rodríguez.zip"), QString::fromUtf8("Pédro Rodríguez.zip")},
         {QString(300, QLatin1Char('x')) + ".zip", QString(196, QLatin1Char('x')) + ".zip"},
+        // Windows devices, whatever the extension.
+        {"CON", "CON_"},
+        {"NUL.7z", "NUL_.7z"},
+        {"com1.tar.gz", "com1_.tar.gz"},
+        // An extension cut to 40 characters loses the blanks the cut leaves at its end.
+        {"pack." + QString(37, QLatin1Char('e')) + "  tail", "pack." + QString(37, QLatin1Char('e'))},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(SafeDownloadName(c.suggested), c.expected) << c.suggested.toStdString();
+    for (const auto& c : cases) {
+        const QString name = SafeDownloadName(c.suggested);
+        EXPECT_EQ(name, c.expected) << c.suggested.toStdString();
+        // Whatever comes out keeps the rules an archive's entries are held to.
+        EXPECT_EQ(NameRuleBroken(name), QString()) << name.toStdString();
+    }
 }
 
 TEST(DownloadNaming, ExtensionsAndArchiveFolders)
@@ -66,12 +76,50 @@ TEST(DownloadNaming, ExtensionsAndArchiveFolders)
         {"notes.gz", "notes", ".gz", "notes"},
         {"README", "README", "", "README"},
         {"pack (1).zip", "pack (1)", ".zip", "pack (1)"},
+        {"a. .zip", "a. ", ".zip", "a"},
+        {"CON.zip", "CON", ".zip", "CON_"},
+        {"aux.tar.gz", "aux", ".tar.gz", "aux_"},
+        {"... .7z", "... ", ".7z", "archive"},
     };
     for (const auto& c : cases) {
         const NameParts parts = SplitExtension(c.name);
         EXPECT_EQ(parts.base, c.base) << c.name.toStdString();
         EXPECT_EQ(parts.extension, c.extension) << c.name.toStdString();
         EXPECT_EQ(ArchiveFolderName(c.name), c.folder) << c.name.toStdString();
+        EXPECT_EQ(NameRuleBroken(ArchiveFolderName(c.name)), QString()) << c.name.toStdString();
+    }
+}
+
+TEST(DownloadNaming, NameRules)
+{
+    const struct
+    {
+        QString name;
+        const char* broken; // null: allowed
+    } cases[] = {
+        {"Lotus 49.3do", nullptr},
+        {QString::fromUtf8("Fahrer – üß"), nullptr},
+        {"CONSOLE.txt", nullptr},
+        {"COM0", nullptr},
+        {"con", "Windows device"},
+        {"Aux.txt", "Windows device"},
+        {"LPT9.dat.bak", "Windows device"},
+        {"NUL .txt", "Windows device"},
+        {"trailing.", "blank or a dot"},
+        {"trailing ", "blank or a dot"},
+        {"a|b", "does not allow"},
+        {"..", "\"..\""},
+        {"", "empty"},
+        {QString(255, QLatin1Char('n')), nullptr},
+        {QString(256, QLatin1Char('n')), "longer than the file system allows"},
+        {QString(128, QChar(0xe9)), "longer than the file system allows"}, // 256 bytes of UTF-8
+    };
+    for (const auto& c : cases) {
+        const QString broken = NameRuleBroken(c.name);
+        if (!c.broken)
+            EXPECT_EQ(broken, QString()) << c.name.toStdString();
+        else
+            EXPECT_TRUE(broken.contains(QLatin1String(c.broken))) << c.name.toStdString() << ": " << broken.toStdString();
     }
 }
 

@@ -37,6 +37,8 @@ public:
     QList<Asked> asked;
     QList<Reported> reports;
     QStringList steps; // captions of the steps run, in order
+    QStringList stoppable; // captions of the steps that offered Stop
+    qint64 stopAtProgress = 0;
     qint64 progressCalls = 0;
 
     bool answer = true;                              // the answer to every question
@@ -65,6 +67,21 @@ public:
         steps.append(caption);
         step([&](qint64, qint64) {
             ++progressCalls;
+            if (onProgress)
+                onProgress(caption);
+        });
+    }
+    // A step that may be stopped: the user presses Stop at the progress
+    // report numbered stopAtProgress (counted from 1 within the step), if set.
+    void RunStep(const QString& caption, const Step& step, StopRequest& stop) override
+    {
+        steps.append(caption);
+        stoppable.append(caption);
+        qint64 calls = 0;
+        step([&](qint64, qint64) {
+            ++progressCalls;
+            if (++calls == stopAtProgress)
+                stop.request();
             if (onProgress)
                 onProgress(caption);
         });

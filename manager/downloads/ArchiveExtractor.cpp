@@ -511,7 +511,8 @@ Read nextBlock(archive* a, qint64 position, DataBlock* block)
 
 QString damaged(archive* a)
 {
-    if (archive_errno(a) == ENOMEM)
+    const char* text = archive_error_string(a);
+    if (archive_errno(a) == ENOMEM || (text && std::strstr(text, "allocate memory")))
         return QStringLiteral("reading it would take more memory than a download may");
     return QStringLiteral("it is damaged: %1").arg(libraryError(a));
 }

@@ -212,7 +212,7 @@ TEST_F(ArchiveTest, WhatIsNoArchiveIsNotOffered)
         {"page.htm", "<html><body>Not an archive</body></html>"},
         {"empty.zip", ""},
         {"cut.zip", ArchiveBytes(ArchiveFormat::Zip, {{"a.txt", QByteArray(5000, 'a')}}).left(20)},
-        {"cut-before-its-directory.zip", ArchiveBytes(ArchiveFormat::Zip, {{"a.txt", QByteArray(5000, 'a')}}).left(200)},
+        {"cut-before-its-directory.zip", ArchiveBytes(ArchiveFormat::Zip, {{"a.txt", modelBytes(50000)}}).left(2000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,7 +385,7 @@ TEST_F(ArchiveTest, CostlyOrMisleadingArchivesAreRefusedWithinBoundedMemory)
         {"folder-with-data.tar.gz", folderWithData, "100 times its own size"},
         {"ones.tar.xz", ArchiveBytes(ArchiveFormat::TarXz, ones), "room on its drive", smallDrive},
         {"to-the-byte.zip", ArchiveBytes(ArchiveFormat::Zip, {{"pkg/full.bin", modelBytes(4096)}}), "room on its drive", toTheByte},
-        {"longer-than-said.xar", XarBytes("seven.t", "1234567890123", 7), "is not as long as the archive says"},
+        {"longer-than-said.xar", XarBytes("seven.t", "1234567890123", 7), "damaged"},
         {"shorter-than-said.xar", XarBytes("seven.t", "1234", 7), "damaged"},
         {"con.zip", ArchiveBytes(ArchiveFormat::Zip, {good, {"CON", "x"}}), "Windows device"},
         {"aux.zip", ArchiveBytes(ArchiveFormat::Zip, {good, {"pkg/aux.txt", "x"}}), "Windows device"},

@@ -10,6 +10,8 @@
 #include "downloads/ArchiveExtractor.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -169,6 +171,10 @@ int window(const QString& work)
         tick.start();
         StopRequest stop;
         qint64 stoppedAt = -1;
+        // VELMORA_SCREENSHOT=<file.png>: the screen as the progress window shows (under Xvfb).
+        const QString shot = qEnvironmentVariable("VELMORA_SCREENSHOT");
+        if (!shot.isEmpty() && !stopping)
+            QTimer::singleShot(1300, [shot] { QGuiApplication::primaryScreen()->grabWindow(0).save(shot); });
         if (stopping)
             QTimer::singleShot(1500, [&] {
                 stop.request();

@@ -3,6 +3,7 @@
 #include "platform/Prompts.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <new>
 
 #ifdef Q_OS_UNIX
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,8 +65,13 @@ bool writeAll(int fd, const char* data, qint64 size)
 [[noreturn]] void childBody(int out, const std::function<QByteArray()>& work, const ChildLimits& limits)
 {
     // The ceiling counts from what the fork inherited: a program with a web
-    // engine loaded has reserved far more address space than it uses.
-    lower(RLIMIT_AS, rlim_t(mappedBytes() + limits.memoryBytes));
+    // engine loaded has reserved far more address space than it uses. Memory
+    // the heap holds free is used before any new mapping, so it counts
+    // against the allowance too.
+    ::malloc_trim(0);
+    const qint64 freeInHeap = qint64(::mallinfo2().fordblks);
+    const qint64 allowance = std::max<qint64>(limits.memoryBytes - freeInHeap, 4 << 20);
+    lower(RLIMIT_AS, rlim_t(mappedBytes() + allowance));
     lower(RLIMIT_CPU, rlim_t(limits.cpuSeconds));
     lower(RLIMIT_CORE, 0);
     lower(RLIMIT_FSIZE, 0); // the work reads; it never writes a file

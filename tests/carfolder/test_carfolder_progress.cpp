@@ -4,7 +4,9 @@
 #include "platform/VbError.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -65,6 +67,56 @@ TEST(CarFolderStepRunnerTest, LongStepShowsFilesAndBytesAndKeepsTheProgramAlive)
     EXPECT_GE(watch.maxPaints, 2) << "the window painted itself more than once";
     EXPECT_TRUE(watch.modal);
     EXPECT_EQ(visibleProgressWindow(), nullptr) << "gone when the step is done";
+}
+
+// A step that may be stopped: the window shows the red button; it and Escape
+// set the stop request, which the step sees and ends on. Without a request
+// the window has no button.
+TEST(CarFolderStepRunnerTest, AStoppableStepEndsOnTheRedButtonOrEscape)
+{
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Escape" : "red button");
+        StopRequest stop;
+        bool buttonShown = false;
+        QTimer press;
+        press.setInterval(20);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            frmCarFolderProgress* p = visibleProgressWindow();
+            if (!p || stop.requested())
+                return;
+            buttonShown = p->img[0]->isVisible();
+            if (byKey)
+                QTest::keyClick(p, Qt::Key_Escape);
+            else
+                QTest::mouseClick(p->img[0], Qt::LeftButton);
+        });
+        press.start();
+        QElapsedTimer clock;
+        clock.start();
+        bool sawStop = false;
+        CarFolderStepRunner(100).Run(QStringLiteral("Unpacking"), [&](const FileSystem::Progress& progress) {
+            for (int i = 0; i < 500 && !sawStop; ++i) {
+                QThread::msleep(20);
+                progress(i, 0);
+                sawStop = stop.requested();
+            }
+        }, &stop);
+        EXPECT_TRUE(buttonShown);
+        EXPECT_TRUE(sawStop);
+        EXPECT_LT(clock.elapsed(), 5000) << "the step ended on the request, not at its end";
+        EXPECT_EQ(visibleProgressWindow(), nullptr);
+    }
+
+    bool buttonShown = true;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (frmCarFolderProgress* p = visibleProgressWindow())
+            buttonShown = p->img[0]->isVisible();
+    });
+    look.start();
+    CarFolderStepRunner(100).Run(QStringLiteral("Copying"), slowStep);
+    EXPECT_FALSE(buttonShown);
 }
 
 TEST(CarFolderStepRunnerTest, ShortStepShowsNoWindow)

@@ -6,6 +6,8 @@
 #include "GameFixture.h"
 #include "LoopbackSite.h"
 #include "ModalRecorder.h"
+#include "ScriptedPrompts.h"
+#include "app/WindowPrompts.h"
 #include "PackageFixture.h"
 
 #include "widgets/ComboInput.h"
@@ -142,6 +144,40 @@ TEST_F(DownloadTest, ArchivesAreOfferedAndWhatTheyHoldIsTold)
     }
     EXPECT_EQ(shownPackages, QStringList());
     EXPECT_FALSE(QFile::exists(QDir(downloadsRoot.path()).filePath("../escaped.txt")));
+}
+
+// The unpacking runs as a long step the user may stop; stopped, it leaves the
+// archive alone and nothing beside it.
+TEST_F(DownloadTest, AnUnpackingTheUserStopsLeavesOnlyTheArchive)
+{
+    QList<ArchiveEntry> files{{"pkg/zarvcar.zarv", "[Package]\r\n"}};
+    for (int i = 0; i < 8; ++i)
+    {
+        // Bytes that do not pack: the archive is no bomb.
+        QByteArray noise(200000, Qt::Uninitialized);
+        quint32 x = 2463534242u + quint32(i);
+        for (char& b : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = char(x);
+        }
+        files.append({QStringLiteral("pkg/part%1.bin").arg(i).toUtf8(), noise});
+    }
+    const QByteArray bytes = ArchiveBytes(ArchiveFormat::Zip, files);
+    site.serveDownload(QStringLiteral("/files/big.zip"), bytes);
+    site.servePageWithLink(QStringLiteral("/zarvo/get-big.htm"), QStringLiteral("/files/big.zip"));
+
+    ScriptedPrompts user;
+    user.stopAtProgress = 1;
+    const ScopedPrompts scoped(user);
+    ModalRecorder dialogs(AnswerArchiveQuestion(true));
+    ASSERT_TRUE(clickDownload(QStringLiteral("/zarvo/get-big.htm")));
+    EXPECT_EQ(user.stoppable, QStringList{"Unpacking big.zip"});
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown[1].text.contains("Unpacking big.zip was stopped.")) << dialogs.shown[1].text.toStdString();
+    EXPECT_EQ(entriesOf(downloads()), QStringList{"big.zip"});
+    EXPECT_EQ(shownPackages, QStringList());
 }
 
 TEST_F(DownloadTest, ADownloadThatBreaksOffLeavesNothing)

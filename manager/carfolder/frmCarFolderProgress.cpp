@@ -43,6 +43,7 @@ frmCarFolderProgress::frmCarFolderProgress() : VelmoraDialog(Qt::Dialog | Qt::Fr
     Twips::setGeometry(lbl[1], 240, 1290, 5520, 300);
 
     img[0] = new ImageBox(this);
+    img[0]->setAccessibleName(QStringLiteral("Stop"));
     img[0]->hide();
     Twips::setGeometry(img[0], 4815, 1290, 945, 225);
     connect(img[0], &ImageBox::Click, this, [this] { img_Click(0); });

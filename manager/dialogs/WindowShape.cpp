@@ -20,10 +20,16 @@ int PixelsFromTwips(int twips)
 
 QRegion RegionFromPicture(const QImage& pixels, int width, int height, long& keyColour)
 {
-    const auto colourAt = [&pixels](int x, int y) -> long {
-        if (!pixels.valid(x, y))
+    // The region is in device-independent pixels, as a mask is; each is read at
+    // the device pixel under its middle, so a picture shown at 1.5x or 2x gives
+    // the same shape as at 1x.
+    const qreal ratio = pixels.devicePixelRatio() > 0 ? pixels.devicePixelRatio() : 1.0;
+    const auto colourAt = [&pixels, ratio](int x, int y) -> long {
+        const int dx = int((x + 0.5) * ratio);
+        const int dy = int((y + 0.5) * ratio);
+        if (x < 0 || y < 0 || !pixels.valid(dx, dy))
             return -1; // no pixel there: never the key
-        return ColourValue(pixels.pixel(x, y));
+        return ColourValue(pixels.pixel(dx, dy));
     };
     if (keyColour < 1)
         keyColour = colourAt(0, 0);

@@ -20,8 +20,9 @@ int PixelsFromTwips(int twips);
 // region comes back, so the control stays rectangular.
 std::optional<QRegion> RegionFromPicture(QWidget* pictureBox, long& keyColour);
 
-// The same scan over an image taken as the control's pixels, W x H in size;
-// pixels outside the image count as not the key.
+// The same scan over an image taken as the control's pixels, W x H in
+// device-independent pixels (the image may hold more device pixels, by its
+// device pixel ratio); pixels outside the image count as not the key.
 QRegion RegionFromPicture(const QImage& pixels, int width, int height, long& keyColour);
 
 // Gives the control its shape. No region leaves it rectangular; an empty

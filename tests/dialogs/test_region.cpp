@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QtMath>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -88,6 +90,59 @@ TEST(RegionScan, PixelsBeyondThePictureAreNotKey)
     EXPECT_TRUE((region ^ runs({QRect(1, 0, 3, 1), QRect(0, 1, 4, 1)})).isEmpty());
 }
 
+// The help picture as a screen of the given device pixel ratio shows it: its
+// device-independent pixels drawn onto a canvas of device pixels, over white.
+struct RatioCase
+{
+    const char* name;
+    qreal ratio;
+};
+
+void PrintTo(const RatioCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HelpPictureAtRatio : public ::testing::TestWithParam<RatioCase> {};
+
+TEST_P(HelpPictureAtRatio, MaskCoversExactlyItsOpaquePixels)
+{
+    const qreal ratio = GetParam().ratio;
+    const QPixmap picture(QStringLiteral(":/bitmaps/142"));
+    const QImage original = picture.toImage();
+    ASSERT_EQ(original.size(), QSize(32, 31));
+
+    QImage shown(qCeil(original.width() * ratio), qCeil(original.height() * ratio), QImage::Format_RGB32);
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        painter.drawPixmap(0, 0, picture);
+    }
+
+    QRegion opaque;
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            if ((original.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                opaque += QRect(x, y, 1, 1);
+    ASSERT_FALSE(opaque.isEmpty());
+
+    long key = 0;
+    const QRegion region = RegionFromPicture(shown, original.width(), original.height(), key);
+    EXPECT_EQ(key, 0xFFFFFF);
+    const QRegion wrong = region ^ opaque;
+    EXPECT_TRUE(wrong.isEmpty()) << "wrong pixels in " << wrong.boundingRect().x() << ","
+                                 << wrong.boundingRect().y() << " " << wrong.boundingRect().width() << "x"
+                                 << wrong.boundingRect().height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, HelpPictureAtRatio,
+                         ::testing::Values(RatioCase{"One", 1.0}, RatioCase{"OneAndAHalf", 1.5},
+                                           RatioCase{"Two", 2.0}),
+                         [](const ::testing::TestParamInfo<RatioCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(PixelSize, RoundsHalvesToEven)
 {
     EXPECT_EQ(PixelsFromTwips(540), 36);
@@ -111,12 +166,15 @@ protected:
 
 TEST_F(ShapedControl, HelpBookLosesItsWhiteBackground)
 {
-    const QImage pixels = LoadResPicture(142).toImage();
+    // The shape as drawn, in the window's pixels: the 1x picture's non-white
+    // pixels, whatever the scale the window is shown at.
+    const QImage pixels(QStringLiteral(":/bitmaps/142"));
     ASSERT_EQ(pixels.size(), QSize(32, 31));
-    int notWhite = 0;
+    QRegion opaque;
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x)
-            notWhite += (pixels.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+            if ((pixels.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                opaque += QRect(x, y, 1, 1);
 
     // The main window shapes its help buttons while they are still hidden.
     book->hide();
@@ -125,11 +183,12 @@ TEST_F(ShapedControl, HelpBookLosesItsWhiteBackground)
     book->show();
     ASSERT_TRUE(region.has_value());
     EXPECT_EQ(key, 0xFFFFFF);
-    qint64 area = 0;
-    for (const QRect& r : *region)
-        area += qint64(r.width()) * r.height();
-    EXPECT_EQ(area, notWhite);
-    EXPECT_GT(area, 0);
+    EXPECT_FALSE(region->isEmpty());
+    const QRegion wrong = *region ^ opaque;
+    EXPECT_TRUE(wrong.isEmpty()) << "at " << book->devicePixelRatioF() << "x, " << wrong.rectCount()
+                                 << " runs differ within " << wrong.boundingRect().x() << ","
+                                 << wrong.boundingRect().y() << " " << wrong.boundingRect().width() << "x"
+                                 << wrong.boundingRect().height();
 
     SetWindowRgn(book, region);
     EXPECT_FALSE(book->mask().contains(QPoint(0, 0)));

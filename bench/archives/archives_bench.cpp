@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,59 +93,57 @@ int hostile(const QString& work)
         {"long-name.tar.gz", ArchiveBytes(ArchiveFormat::GnuTarGz, {good, {longName, "x"}})},
         {"long-name.zip", ArchiveBytes(ArchiveFormat::Zip, {good, {zipName, "x"}})},
         {"million-entries.7z", ArchiveBytes(ArchiveFormat::SevenZip, claims)},
-        {"folder-4GiB.tar.bz2", folderWithZeros(4ll << 30, "bzip2")},
+        {"folder-1GiB.tar.bz2", folderWithZeros(1ll << 30, "bzip2")},
         {"folder-1GiB.tar.gz", folderWithZeros(1ll << 30, "gzip")},
         {"20000-ones.tar.xz", ArchiveBytes(ArchiveFormat::TarXz, ones)},
         {"100000-empty.tar.xz", ArchiveBytes(ArchiveFormat::TarXz, empties)},
         {"xar-longer.xar", XarBytes("seven.t", "1234567890123", 7)},
     };
-    std::printf("%-24s %10s %12s %10s  %s\n", "archive", "bytes", "peak RSS MB", "seconds", "outcome");
+    std::printf("%-22s %9s %10s %10s %8s  %s\n", "archive", "bytes", "peak MB", "survey MB", "seconds", "outcome");
     for (const auto& c : cases) {
         const QString path = work + QLatin1Char('/') + QLatin1String(c.name);
         save(path, c.bytes);
+        // A fresh process for each: its own peak is the program's.
+        QProcess unpacking;
         QElapsedTimer clock;
         clock.start();
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0)
-            return 1;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipeFds[0]);
-            QByteArray said;
-            try {
-                const ExtractionResult r = ExtractArchive(path);
-                said = r.extracted() ? QByteArray("unpacked ") + QByteArray::number(r.files) + " files"
-                                     : "refused: " + r.refusal.toUtf8();
-                if (r.extracted())
-                    QDir(r.folder).removeRecursively();
-            } catch (const std::exception& e) {
-                said = QByteArray("failed: ") + e.what();
-            }
-            if (::write(pipeFds[1], said.constData(), size_t(said.size())) < 0)
-                ::_exit(2);
-            ::_exit(0);
-        }
-        ::close(pipeFds[1]);
-        QByteArray said;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            said.append(buffer, n);
-        ::close(pipeFds[0]);
-        int status = 0;
-        rusage use{};
-        ::wait4(child, &status, 0, &use);
-        // The unpacking process itself; the survey's own child is measured by
-        // the kernel separately and shows in its ceiling, not here.
-        std::printf("%-24s %10lld %12.1f %10.2f  %s\n", c.name, (long long)c.bytes.size(), use.ru_maxrss / 1024.0,
-                    clock.elapsed() / 1000.0, said.left(110).constData());
+        unpacking.start(QCoreApplication::applicationFilePath(), {QStringLiteral("unpack"), path});
+        unpacking.waitForFinished(-1);
+        std::printf("%-22s %9lld %s  (%.2f s with the process's start)\n", c.name, (long long)c.bytes.size(),
+                    unpacking.readAllStandardOutput().trimmed().constData(), clock.elapsed() / 1000.0);
         std::fflush(stdout);
         QFile::remove(path);
     }
-    // The survey's child counts among this process's children.
+    return 0;
+}
+
+// Unpacks one archive in this process; prints its own peak memory, the
+// survey child's, the time and the outcome.
+int unpackOne(const QString& path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray said;
+    try {
+        const ExtractionResult r = ExtractArchive(path);
+        said = r.extracted() ? QByteArray("unpacked ") + QByteArray::number(r.files) + " files"
+                             : "refused: " + r.refusal.toUtf8();
+        if (r.extracted())
+            QDir(r.folder).removeRecursively();
+    } catch (const std::exception& e) {
+        said = QByteArray("failed: ") + e.what();
+    }
+    const double seconds = clock.elapsed() / 1000.0;
+    long peakKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                peakKb = line.mid(6).trimmed().split(' ').first().toLong();
     rusage children{};
     ::getrusage(RUSAGE_CHILDREN, &children);
-    std::printf("largest peak RSS of any process (the survey's children included): %.1f MB\n",
-                children.ru_maxrss / 1024.0);
+    std::printf("%10.1f %10.1f %8.2f  %s\n", peakKb / 1024.0, children.ru_maxrss / 1024.0, seconds,
+                said.left(90).constData());
     return 0;
 }
 
@@ -275,6 +274,8 @@ int main(int argc, char** argv)
     }
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString work = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("unpack"))
+        return unpackOne(work);
     if (mode == QLatin1String("hostile"))
         return hostile(work);
     if (mode == QLatin1String("window"))

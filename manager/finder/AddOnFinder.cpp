@@ -24,6 +24,9 @@ QString HelpPageAddress()
 AddOnFinder::AddOnFinder(const FinderControls& controls, QObject* parent)
     : QObject(parent), m_c(controls)
 {
+    // Queued: the notice is modal, and is not shown from inside the engine's
+    // own signal.
+    connect(m_c.web0, &WebBrowser::loadFinished, this, &AddOnFinder::PageLoaded, Qt::QueuedConnection);
 }
 
 void AddOnFinder::FillCategories()
@@ -47,9 +50,22 @@ void AddOnFinder::ConnectToInternet()
         if (*m_c.blnConnected)
             return;
         *m_c.blnConnected = true;
+        // Told only when a page has come: before that nothing is connected.
+        m_noticeDue = true;
         FillCategories();
         // The page is asked for once more, as the first selection already did.
         OpenSelectedCategory();
+    });
+}
+
+void AddOnFinder::PageLoaded(bool ok)
+{
+    // A failed load (no network, no such site) shows the engine's own error
+    // page, which is no connection.
+    if (!ok || !m_noticeDue)
+        return;
+    m_noticeDue = false;
+    Trap(ReportStyle::HandlerError, [&] {
         ShowMessage(LoadResString(StringId::ConnectionMade) + QStringLiteral("\n\n")
                         + LoadResString(StringId::CloseToDisconnect),
                     7000, 2000);

@@ -35,8 +35,10 @@ public:
     // entry; the selection raises cbo(0)'s Click like a user's choice.
     void FillCategories();
 
-    // First use of the internet in a run: loads the category page, tells the
-    // user once and marks the window title. Does nothing after that.
+    // First use of the internet in a run: loads the category page. Once a
+    // page of the site has actually loaded, the user is told once and the
+    // window title is marked; a site that cannot be reached leaves both out.
+    // Does nothing after the first call.
     void ConnectToInternet();
 
     // cbo(0) Click: loads the chosen category's page, once connected.
@@ -51,5 +53,10 @@ public:
     void ShowOnlineHelp();
 
 private:
+    // web(0) finished a load: the first that succeeded after the connection
+    // brings the notice and the title's marker.
+    void PageLoaded(bool ok);
+
     FinderControls m_c;
+    bool m_noticeDue = false;
 };

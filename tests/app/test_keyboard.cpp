@@ -281,8 +281,9 @@ TEST_F(MainWindowKeys, HelpOpensFromTheHelpButtonsAndF1)
         ++opened;
         EXPECT_EQ(int(BrowserWindows().size()), opened);
     }
-    ASSERT_FALSE(rec.shown.isEmpty());
-    EXPECT_TRUE(rec.shown[0].text.startsWith(LoadResString(StringId::ConnectionMade)));
+    // Nothing was reached, so nothing says a connection was made.
+    QTest::qWait(200);
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
     for (frmBrowser* browser : BrowserWindows())
         browser->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

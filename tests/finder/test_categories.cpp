@@ -1,5 +1,5 @@
-// The category table, the category list and the connection step, without any
-// page actually being fetched.
+// The category table, the category list and the connection step; pages come
+// from a site on loopback.
 #include "FinderSupport.h"
 #include "LoopbackSite.h"
 #include "ModalRecorder.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +112,10 @@ TEST_F(FinderTest, ConnectingLoadsTheFirstCategoryTwiceAndTellsTheUserOnce)
 
     page.finder.ConnectToInternet();
     page.finder.ConnectToInternet();
+    // Told once the page has come, not before.
+    EXPECT_TRUE(sizing.shown.isEmpty());
+    EXPECT_EQ(page.windowTitle(), title);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sizing.shown.isEmpty(); }, 30000));
     // The page shown a second time, as a user switching tabs back and forth.
     page.finder.ConnectToInternet();
 
@@ -118,6 +123,7 @@ TEST_F(FinderTest, ConnectingLoadsTheFirstCategoryTwiceAndTellsTheUserOnce)
     ASSERT_EQ(navigations.count(), 2);
     EXPECT_EQ(navigations.at(0).at(0).toString(), kSite + "/AddOnsCars.htm");
     EXPECT_EQ(navigations.at(1).at(0).toString(), kSite + "/AddOnsCars.htm");
+    EXPECT_EQ(sizing.shown.size(), 1);
     EXPECT_EQ(noticeSize, QSize(7000, 2000));
     EXPECT_EQ(page.windowTitle(), title + LoadResString(108));
     EXPECT_TRUE(page.windowTitle().endsWith("v1.0.0          *** CONNECTED TO INTERNET! ***"));
@@ -128,6 +134,11 @@ TEST_F(FinderTest, TheNoticeIsTheMessageWindowWithBothTexts)
     ModalRecorder rec;
     page.finder.ConnectToInternet();
     page.finder.ConnectToInternet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
+    // Later pages bring no second notice.
+    Choose(page.cbo0, QStringLiteral("Tracks"));
+    ASSERT_TRUE(WaitForPage(page.web0, "/zarvo/AddOnsTracks.htm"));
+    QTest::qWait(50);
     ASSERT_EQ(rec.shown.size(), 1);
     EXPECT_EQ(rec.shown[0].className, "frmMsgBox");
     EXPECT_EQ(rec.shown[0].text, notice());
@@ -135,10 +146,9 @@ TEST_F(FinderTest, TheNoticeIsTheMessageWindowWithBothTexts)
 
 TEST_F(FinderTest, AfterTheConnectionEachChoiceLoadsItsPage)
 {
-    {
-        ModalRecorder rec;
-        page.finder.ConnectToInternet();
-    }
+    ModalRecorder rec;
+    page.finder.ConnectToInternet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
     QSignalSpy navigations(page.web0, &WebBrowser::NavigateRequested);
     Choose(page.cbo0, QStringLiteral("F2 & F3 Sites"));
     page.chk1->setChecked(true); // refilled: the first entry is chosen again
@@ -147,27 +157,26 @@ TEST_F(FinderTest, AfterTheConnectionEachChoiceLoadsItsPage)
     EXPECT_EQ(navigations.at(1).at(0).toString(), kSite + "/AddOnsCars.htm");
 }
 
-TEST_F(FinderTest, HelpBeforeTheFinderShowsTheNoticeFirstThenTheHelpWindow)
+// The help window opens at once; the notice follows when the category page
+// behind the finder's tab has come.
+TEST_F(FinderTest, HelpBeforeTheFinderOpensTheHelpWindowAndTheNoticeFollowsThePage)
 {
     Twips::setGeometry(&page, 1500, 1000, 9000, 6000);
-    QList<int> browsersWhenShown;
-    ModalRecorder rec([&](QDialog&) {
-        browsersWhenShown.append(int(BrowserWindows().size()));
-        return 0;
-    });
+    ModalRecorder rec;
 
     page.finder.ShowOnlineHelp();
-
-    ASSERT_EQ(rec.texts(), QStringList{notice()});
-    EXPECT_EQ(browsersWhenShown, QList<int>{0});
-    EXPECT_TRUE(page.windowTitle().endsWith(LoadResString(108)));
     const QList<frmBrowser*> browsers = BrowserWindows();
     ASSERT_EQ(browsers.size(), 1);
     EXPECT_EQ(browsers[0]->URL(), kSite + "/velmorahelpcontents.htm");
     EXPECT_EQ(Twips::geometry(browsers[0]), QRect(1650, 1100, 9000, 6000));
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
+    ASSERT_EQ(rec.texts(), QStringList{notice()});
+    EXPECT_TRUE(page.windowTitle().endsWith(LoadResString(108)));
+
     // A second request opens another window without a second notice.
     page.finder.ShowOnlineHelp();
+    QTest::qWait(50);
     EXPECT_EQ(rec.shown.size(), 1);
     EXPECT_EQ(BrowserWindows().size(), 2);
 }

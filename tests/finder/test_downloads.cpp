@@ -308,7 +308,8 @@ TEST_F(MainWindowDownloadTest, APackageArchiveIsDownloadedUnpackedAndShownOnTheA
     {
         ModalRecorder notice;
         form->tabVLM->setCurrentIndex(2);
-        ASSERT_EQ(notice.shown.size(), 1);
+        // The notice follows the first page.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, kWait));
     }
     ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm", kWait));
 
@@ -364,6 +365,8 @@ TEST_F(MainWindowDownloadTest, NothingIsDownloadedIntoTheGameFolder)
     {
         ModalRecorder notice;
         form->tabVLM->setCurrentIndex(2);
+        // The notice follows the first page.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, kWait));
     }
     ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm", kWait));
     QSignalSpy settled(&downloads, &FinderDownloads::DownloadSettled);

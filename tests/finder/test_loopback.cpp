@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,10 +32,12 @@ protected:
         UnloadURLEditor();
     }
 
+    // Connects, and waits for the notice that follows the first page.
     void connect()
     {
         ModalRecorder notice;
         page.finder.ConnectToInternet();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, 30000));
         ASSERT_EQ(notice.shown.size(), 1);
     }
 
@@ -48,8 +51,9 @@ TEST_F(LoopbackTest, TheChosenCategoryIsLoadedOnlyAfterTheConnection)
     ASSERT_EQ(page.cbo0->currentText(), "Hi-Res Skies");
     EXPECT_EQ(page.web0->view(), nullptr);
 
+    PageLoads loads(page.web0);
     connect();
-    ASSERT_TRUE(WaitForPage(page.web0, "/zarvo/AddOnsCars.htm"));
+    ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm"));
     EXPECT_EQ(page.web0->title(), LoopbackSite::titleFor("/zarvo/AddOnsCars.htm"));
     // Before the connection nothing at all reached the site.
     ASSERT_FALSE(site.requests.isEmpty());
@@ -102,7 +106,6 @@ TEST_F(LoopbackTest, HelpOpensTheHelpPageInABrowserWindow)
     PageLoads categoryLoads(page.web0);
     ModalRecorder notice;
     page.finder.ShowOnlineHelp();
-    ASSERT_EQ(notice.shown.size(), 1);
     const QList<frmBrowser*> windows = BrowserWindows();
     ASSERT_EQ(windows.size(), 1);
 
@@ -110,8 +113,11 @@ TEST_F(LoopbackTest, HelpOpensTheHelpPageInABrowserWindow)
     EXPECT_EQ(windows[0]->web->title(),
               LoopbackSite::titleFor("/zarvo/velmorahelpcontents.htm"));
     EXPECT_TRUE(site.requests.contains("/zarvo/velmorahelpcontents.htm"));
-    // The category page behind the finder's tab was loaded as well.
+    // The category page behind the finder's tab was loaded as well, and with
+    // it came the notice.
     ASSERT_TRUE(categoryLoads.waitFor("/zarvo/AddOnsCars.htm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.shown.isEmpty(); }, 30000));
+    EXPECT_EQ(notice.shown.size(), 1);
 }
 
 } // namespace

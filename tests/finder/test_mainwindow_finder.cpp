@@ -21,7 +21,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -95,11 +98,10 @@ TEST_F(MainWindowFinderTest, TheWindowStartsWithoutQtWebEngineAndLoadsItForTheFi
     EXPECT_FALSE(WebEngineMapped());
 
     PageLoads loads(web());
-    {
-        ModalRecorder rec;
-        form->tabVLM->setCurrentIndex(2);
-    }
+    ModalRecorder rec;
+    form->tabVLM->setCurrentIndex(2);
     ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000)); // the notice follows the page
     EXPECT_TRUE(WebEngineModuleLoaded());
     EXPECT_TRUE(WebEngineMapped());
     EXPECT_TRUE(form->web[0]->inherits("QWebEngineView"));
@@ -114,6 +116,13 @@ TEST_F(MainWindowFinderTest, TheFindAddOnsTabConnectsOnceAndLoadsTheChosenCatego
         form->tabVLM->setCurrentIndex(2);
         form->tabVLM->setCurrentIndex(0);
         form->tabVLM->setCurrentIndex(2);
+        EXPECT_TRUE(rec.shown.isEmpty()); // nothing has come from the site yet
+        EXPECT_EQ(form->windowTitle(), title);
+        ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
+        form->tabVLM->setCurrentIndex(0);
+        form->tabVLM->setCurrentIndex(2);
+        QTest::qWait(50);
         ASSERT_EQ(rec.shown.size(), 1);
         EXPECT_EQ(rec.shown[0].text, LoadResString(106) + "\n\n" + LoadResString(107));
     }
@@ -121,7 +130,6 @@ TEST_F(MainWindowFinderTest, TheFindAddOnsTabConnectsOnceAndLoadsTheChosenCatego
     EXPECT_EQ(form->windowTitle(), title + LoadResString(108));
     ASSERT_NE(form->web[0], nullptr);
     EXPECT_EQ(form->web[0], web()->view());
-    ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsCars.htm"));
 
     Choose(form->cbo[0], QStringLiteral("Hi-Res Skies"));
     ASSERT_TRUE(loads.waitFor("/zarvo/AddOnsSkies.htm"));
@@ -140,7 +148,7 @@ TEST_F(MainWindowFinderTest, TheFindAddOnsTabConnectsOnceAndLoadsTheChosenCatego
     ASSERT_TRUE(loads.waitFor("/moved/AddOnsSkies.htm"));
 }
 
-TEST_F(MainWindowFinderTest, HelpButtonsConnectFirstThenOpenTheHelpPageBesideTheWindow)
+TEST_F(MainWindowFinderTest, HelpButtonsConnectThenOpenTheHelpPageBesideTheWindow)
 {
     QList<int> browsersAtNotice;
     ModalRecorder rec([&](QDialog&) {
@@ -150,21 +158,55 @@ TEST_F(MainWindowFinderTest, HelpButtonsConnectFirstThenOpenTheHelpPageBesideThe
     PageLoads categoryLoads(web());
     form->pic_Click(1);
 
-    ASSERT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(browsersAtNotice, QList<int>{0});
     QList<frmBrowser*> browsers = BrowserWindows();
     ASSERT_EQ(browsers.size(), 1);
     EXPECT_EQ(Twips::geometry(browsers[0]),
               QRect(1650, 1100, Twips::width(form.get()), Twips::height(form.get())));
     ASSERT_TRUE(WaitForPage(browsers[0]->web, "/zarvo/velmorahelpcontents.htm"));
     EXPECT_EQ(browsers[0]->web->title(), LoopbackSite::titleFor("/zarvo/velmorahelpcontents.htm"));
-    // The page behind the finder's tab came along with the first help request.
+    // The page behind the finder's tab came along with the first help
+    // request, and the notice with it.
     ASSERT_TRUE(categoryLoads.waitFor("/zarvo/AddOnsCars.htm"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
+    EXPECT_EQ(browsersAtNotice, QList<int>{1});
 
     form->pic_Click(0);
+    QTest::qWait(50);
     EXPECT_EQ(rec.shown.size(), 1);
     EXPECT_EQ(BrowserWindows().size(), 2);
     EXPECT_EQ(form->windowTitle().count(QStringLiteral("*** CONNECTED TO INTERNET! ***")), 1);
+}
+
+// No network, or no such site: the engine shows its own error page, and the
+// program says nothing of a connection until a page has actually come.
+TEST_F(MainWindowFinderTest, AnUnreachableSiteBringsNoNoticeAndNoMarker)
+{
+    QTcpServer probe; // a loopback port where nothing listens
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    strSiteURL = QStringLiteral("http://127.0.0.1:%1/zarvo").arg(port);
+    const QString title = form->windowTitle();
+
+    QSignalSpy finished(web(), &WebBrowser::loadFinished);
+    ModalRecorder rec;
+    form->tabVLM->setCurrentIndex(2);
+    // The first category's page has failed, and the time a success would
+    // take to be told has passed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() >= 1; }, 30000));
+    QTest::qWait(1000);
+    for (const QList<QVariant>& load : finished)
+        EXPECT_FALSE(load.at(0).toBool());
+    EXPECT_TRUE(rec.shown.isEmpty()) << rec.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form->windowTitle(), title);
+    EXPECT_TRUE(site.requests.isEmpty());
+
+    // Once the site can be reached, the first page that comes brings them.
+    strSiteURL = site.address(QStringLiteral("/zarvo"));
+    Choose(form->cbo[0], QStringLiteral("Tracks"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
+    EXPECT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(form->windowTitle(), title + LoadResString(108));
 }
 
 } // namespace

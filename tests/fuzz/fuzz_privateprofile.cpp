@@ -1,7 +1,10 @@
-// The private-profile read and write on any text. Properties: a read never
-// exceeds its buffer; a value written reads back (with the read's trimming and
-// quote rule); every other line of the text stays as it was.
+// The private-profile read and write on any file's bytes, 8-bit or with a
+// UTF-8 or UTF-16 mark. Properties: a read gives what the oracle's reading of
+// Windows gives and never exceeds its buffer; a value written reads back
+// (with the read's trimming and quote rule); the file keeps its encoding and
+// mark, and every other line keeps its bytes.
 #include "BlankOracle.h"
+#include "ProfileOracle.h"
 #include "VelmoraFuzz.h"
 #include "platform/Ansi.h"
 #include "platform/PrivateProfile.h"
@@ -13,23 +16,38 @@ namespace {
 
 using fuzz::trimmed;
 
-// The line contents of a text: a line ends at LF, CR LF or a lone CR.
-QStringList linesOf(const QString& text)
+// The lines of a file as it holds them, without their ends, each in the
+// file's bytes: a line ends at LF, CR LF or a lone CR, which in UTF-16 are
+// whole code units.
+QList<QByteArray> byteLinesOf(const QByteArray& bytes)
 {
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+    const fuzz::Mark mark = fuzz::markOf(bytes);
+    const bool wide = mark == fuzz::Mark::Utf16LE || mark == fuzz::Mark::Utf16BE;
+    const qsizetype unit = wide ? 2 : 1;
+    const auto code = [&](qsizetype i) -> int {
+        if (!wide)
+            return uchar(bytes[i]);
+        return mark == fuzz::Mark::Utf16LE ? (uchar(bytes[i + 1]) << 8 | uchar(bytes[i]))
+                                           : (uchar(bytes[i]) << 8 | uchar(bytes[i + 1]));
+    };
+    const qsizetype end = fuzz::markSize(mark) + (bytes.size() - fuzz::markSize(mark)) / unit * unit;
+    QList<QByteArray> lines;
+    QByteArray line;
+    bool open = false;
+    for (qsizetype i = fuzz::markSize(mark); i < end; i += unit) {
+        const int c = code(i);
+        if (c == '\r' || c == '\n') {
             lines << line;
             line.clear();
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-                ++i;
+            open = false;
+            if (c == '\r' && i + unit < end && code(i + unit) == '\n')
+                i += unit;
         } else {
-            line += c;
+            line += bytes.mid(i, unit);
+            open = true;
         }
     }
-    if (!line.isEmpty())
+    if (open)
         lines << line;
     return lines;
 }
@@ -73,11 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString rawSection = textFrom(in, 24);
     const QString rawKey = textFrom(in, 24);
     const QString value = usable(textFrom(in, 80), "");
-    const QString text = Ansi::decode(QByteArray::fromStdString(in.ConsumeRemainingBytesAsString()));
+    // The file: the rest of the input, after a mark the input may choose.
+    const auto mark = static_cast<fuzz::Mark>(in.ConsumeIntegralInRange(0, 3));
+    const QByteArray bytes = fuzz::markBytes(mark) + QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
+    const QString text = PrivateProfile::DecodeText(bytes);
+    fuzz::check(text == fuzz::decodeFile(bytes), "a file's bytes read as the text its mark names");
 
-    // Any read, even of names no caller writes, stays within its buffer.
+    // Any read, even of names no caller writes, gives what Windows gives and
+    // stays within its buffer.
     const QString read = PrivateProfile::GetStringFromText(text, rawSection, rawKey, QStringLiteral("?"), 64);
     fuzz::check(read.size() <= 63, "a read is cut to the buffer less one");
+    fuzz::check(read == fuzz::profileRead(text, rawSection, rawKey, QStringLiteral("?"), 64),
+                "a read gives what Windows gives",
+                QStringLiteral("[%1] %2: %3 / %4")
+                    .arg(rawSection, rawKey, read, fuzz::profileRead(text, rawSection, rawKey, QStringLiteral("?"), 64)));
     // The indexed reading of the text finds what the plain read finds.
     const PrivateProfile::Document document(text);
     fuzz::check(document.GetString(rawSection, rawKey, QStringLiteral("?"), 64) == read,
@@ -88,16 +115,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (trimmed(section).isEmpty() || trimmed(key).isEmpty())
         return 0;
 
-    const QString out = PrivateProfile::WriteStringToText(text, section, key, value);
-    const QString back = PrivateProfile::GetStringFromText(out, section, key, QStringLiteral("\x01missing"), 1024);
-    fuzz::check(back == expectedRead(value), "a written value reads back",
-                QStringLiteral("wrote [%1] %2=%3, read %4").arg(section, key, value, back));
+    const QByteArray outBytes = PrivateProfile::WriteStringToBytes(bytes, section, key, value);
+    fuzz::check(fuzz::markOf(outBytes) == fuzz::markOf(bytes) && outBytes.startsWith(fuzz::markBytes(fuzz::markOf(bytes))),
+                "a write keeps the file's encoding and mark");
+    const QString out = fuzz::decodeFile(outBytes);
+    fuzz::check(PrivateProfile::WriteStringToText(text, section, key, value) == out,
+                "a write on bytes changes the text as a write on the text does");
+    const QString held = fuzz::heldAs(fuzz::markOf(bytes), value);
+    const QString back = fuzz::profileRead(out, section, key, QStringLiteral("\x01missing"), 1024);
+    fuzz::check(back == expectedRead(held), "a written value reads back",
+                QStringLiteral("wrote [%1] %2=%3, read %4").arg(section, key, held, back));
+    fuzz::check(PrivateProfile::GetStringFromText(out, section, key, QStringLiteral("\x01missing"), 1024) == back,
+                "the read of the written text gives what Windows gives");
     fuzz::check(PrivateProfile::Document(out).GetString(section, key, QStringLiteral("\x01missing"), 1024) == back,
                 "an indexed read of the written text gives the plain read");
 
-    // The write changed one line, or added the key (and its section).
-    const QStringList a = linesOf(text);
-    const QStringList b = linesOf(out);
+    // The write changed one line, or added the key (and its section); every
+    // other line keeps its bytes.
+    const QList<QByteArray> a = byteLinesOf(bytes);
+    const QList<QByteArray> b = byteLinesOf(outBytes);
     qsizetype prefix = 0;
     while (prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix])
         ++prefix;
@@ -105,16 +141,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (suffix < a.size() - prefix && suffix < b.size() - prefix
            && a[a.size() - 1 - suffix] == b[b.size() - 1 - suffix])
         ++suffix;
-    const QStringList removed = a.mid(prefix, a.size() - prefix - suffix);
-    const QStringList added = b.mid(prefix, b.size() - prefix - suffix);
-    const QString entry = key + QLatin1Char('=') + value;
-    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    const QList<QByteArray> removed = a.mid(prefix, a.size() - prefix - suffix);
+    const QList<QByteArray> added = b.mid(prefix, b.size() - prefix - suffix);
+    const QByteArray entry = fuzz::encodeAs(fuzz::markOf(bytes), key + QLatin1Char('=') + value);
+    const QByteArray header = fuzz::encodeAs(fuzz::markOf(bytes), QLatin1Char('[') + section + QLatin1Char(']'));
     bool onlyOurs = removed.size() <= 1 && added.size() <= 2;
-    for (const QString& line : added)
+    for (const QByteArray& line : added)
         onlyOurs = onlyOurs && (line == entry || line == header);
     if (removed.size() == 1)
-        onlyOurs = onlyOurs && added == QStringList{entry};
-    fuzz::check(onlyOurs, "a write leaves every other line as it was",
-                QStringLiteral("removed: %1\nadded: %2").arg(removed.join(QLatin1Char('|')), added.join(QLatin1Char('|'))));
+        onlyOurs = onlyOurs && added == QList<QByteArray>{entry};
+    const auto shown = [](const QList<QByteArray>& lines) {
+        QStringList hex;
+        for (const QByteArray& l : lines)
+            hex << QString::fromLatin1(l.toHex(' '));
+        return hex.join(QLatin1Char('|'));
+    };
+    fuzz::check(onlyOurs, "a write leaves every other line's bytes as they were",
+                QStringLiteral("removed: %1\nadded: %2").arg(shown(removed), shown(added)));
     return 0;
 }

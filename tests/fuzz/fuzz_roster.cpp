@@ -3,7 +3,10 @@
 // into driver.ini. Every value a read finds in driver.ini before the save reads
 // the same afterwards, except the one changed, which reads as written; the
 // working copy reads as driver.ini did, under its header names without blanks.
+// driver.ini may start with a UTF-8 or UTF-16 mark; the working copy and the
+// save keep it.
 #include "BlankOracle.h"
+#include "ProfileOracle.h"
 #include "VelmoraFuzz.h"
 #include "app/AppPaths.h"
 #include "app/Globals.h"
@@ -56,9 +59,10 @@ QList<Entry> entriesOf(const QString& text)
     return entries;
 }
 
+// A read as Windows makes it.
 QString read(const QString& text, const QString& section, const QString& key)
 {
-    return PrivateProfile::GetStringFromText(text, section, key, QStringLiteral("\x01missing"), 1024);
+    return fuzz::profileRead(text, section, key, QStringLiteral("\x01missing"), 1024);
 }
 
 QString oneLine(QString s)
@@ -97,14 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString section = QStringLiteral("driver_") + QString::number(in.ConsumeIntegralInRange(1, 19));
     const QString key = QLatin1String(keys[in.ConsumeIntegralInRange(0, 4)]);
     const QString value = oneLine(Ansi::decode(QByteArray::fromStdString(in.ConsumeRandomLengthString(40))));
-    const QByteArray bytes = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
+    const auto mark = static_cast<fuzz::Mark>(in.ConsumeIntegralInRange(0, 3));
+    const QByteArray bytes = fuzz::markBytes(mark) + QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
     fuzz::writeFile(gplHost + QStringLiteral("/driver.ini"), bytes);
-    const QString before = Ansi::decode(bytes);
+    const QString before = fuzz::decodeFile(bytes);
 
     // The working copy reads as driver.ini does, every header losing its
     // blanks (where two headers do not become one name that way).
     MakeWorkingCopy(strDriverIni, strWorkingRoster);
-    const QString working = Ansi::decode(fuzz::readFile(ownHost + QStringLiteral("/driver.zarv")));
+    const QByteArray workingBytes = fuzz::readFile(ownHost + QStringLiteral("/driver.zarv"));
+    fuzz::check(fuzz::markOf(workingBytes) == fuzz::markOf(bytes), "the working copy keeps driver.ini's encoding");
+    const QString working = fuzz::decodeFile(workingBytes);
     const QList<Entry> entries = entriesOf(before);
     QHash<QString, QString> copyNames; // lower-cased copy name -> lower-cased original name
     QSet<QString> collapsed;
@@ -131,16 +138,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const VbError& e) {
         fuzz::fail("a roster save succeeds on a writable disk", QString::number(e.number()) + e.description());
     }
-    const QString after = Ansi::decode(fuzz::readFile(gplHost + QStringLiteral("/driver.ini")));
+    const QByteArray afterBytes = fuzz::readFile(gplHost + QStringLiteral("/driver.ini"));
+    fuzz::check(fuzz::markOf(afterBytes) == fuzz::markOf(bytes), "the save keeps driver.ini's encoding");
+    const QString after = fuzz::decodeFile(afterBytes);
     const QString written = read(after, section, key);
-    QString expected = trimmed(value);
+    QString expected = trimmed(fuzz::heldAs(fuzz::markOf(bytes), value));
     if (expected.size() >= 2 && expected.front() == expected.back()
         && (expected.front() == QLatin1Char('"') || expected.front() == QLatin1Char('\'')))
         expected = expected.mid(1, expected.size() - 2);
     fuzz::check(written == expected, "the changed value reads as written", written + QStringLiteral(" / ") + expected);
     for (const Entry& e : entries) {
-        if (trimmed(e.section).compare(section, Qt::CaseInsensitive) == 0
-            && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        // Names end at a NUL: such a line may be the one the save changed.
+        if (fuzz::nameOf(e.section).compare(section, Qt::CaseInsensitive) == 0
+            && fuzz::nameOf(e.key).compare(key, Qt::CaseInsensitive) == 0)
             continue;
         fuzz::check(read(after, e.section, e.key) == read(before, e.section, e.key),
                     "every other value reads the same after the save",

@@ -66,8 +66,18 @@ if [ "$hardening" -eq 1 ]; then
     *-fcf-protection*) ;;
     *) options+=(--nocfprotection) ;;
   esac
-  if ! (cd "$tree" && hardening-check "${options[@]}" "${elf[@]#"$tree"/}"); then
+  # Fortify Source shows only where the compiler could not prove a call safe:
+  # a binary whose every call was proven safe reports "only unprotected
+  # functions found" (hardening-check's documented false negative), so that
+  # item is required of one binary at least, every other item of each.
+  report=$(cd "$tree" && hardening-check "${elf[@]#"$tree"/}" 2>&1 || true)
+  echo "$report"
+  if ! (cd "$tree" && hardening-check --quiet --nofortify "${options[@]}" "${elf[@]#"$tree"/}"); then
     echo "hardening-check: a binary lacks hardening"
+    status=1
+  fi
+  if ! grep -q "Fortify Source functions: yes" <<<"$report"; then
+    echo "hardening-check: no binary has fortified functions"
     status=1
   fi
 fi

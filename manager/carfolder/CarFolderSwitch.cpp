@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -42,17 +43,30 @@ bool isBadFolderName(const QString& name)
     return onlyDotsAndBlanks;
 }
 
-// Written before the first change and removed once the switch is complete or
-// put back, so that a switch cut short is noticed by the next Save and start.
+// Written before the first change and rewritten as the switch goes from one
+// step to the next, so that a switch cut short is noticed by the next Save
+// and start, which then know where each car set is.
 QString journalOf(const QString& gplFolder)
 {
     return gplFolder + QStringLiteral("cars\\carfolderswitch.zarv");
 }
 
-QString asideOf(const QString& carFolder)
+// A folder moved, copied or deleted steps aside under this name beside itself
+// first, so its own name never holds a half-copied or half-removed tree.
+QString asideOf(const QString& folder)
 {
-    return carFolder.left(carFolder.lastIndexOf(QLatin1Char('\\')) + 1)
-        + FileSystem::MovingAsideName(QStringLiteral("cars67"));
+    QString path = folder;
+    while (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    const int cut = int(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')))) + 1;
+    return path.left(cut) + FileSystem::MovingAsideName(path.mid(cut));
+}
+
+QString withoutTrailingSeparator(QString path)
+{
+    while (path.size() > 3 && (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'))))
+        path.chop(1);
+    return path;
 }
 
 // For bookkeeping whose failure changes nothing the user relies on.
@@ -67,7 +81,153 @@ void quietly(Step&& step)
 
 QString withError(const QString& text, const VbError& error)
 {
-    return text + QStringLiteral(" (error %1: %2)").arg(error.number()).arg(error.description());
+    QString said = text + QStringLiteral(" (error %1: %2").arg(error.number()).arg(error.description());
+    if (!error.path().isEmpty())
+        said += QStringLiteral(", ") + error.path();
+    return said + QLatin1Char(')');
+}
+
+const QString kLine = QStringLiteral("\r\n");
+
+QString kilobytes(qint64 bytes)
+{
+    return QString::number((bytes + 1023) / 1024) + QStringLiteral(" KB");
+}
+
+// The record of a switch under way: what goes where, and the step it is at.
+struct SwitchRecord
+{
+    bool present = false;
+    bool deleteVariant = false;
+    bool moveSource = false;
+    QString target; // where the current car folder goes (rename variant)
+    QString source; // the folder that becomes the car folder
+    // away: taking the current car folder away; in: bringing the new one in;
+    // back: putting the current one back after the new one could not come in.
+    QString phase = QStringLiteral("in");
+};
+
+SwitchRecord readRecord(const FileSystem& fs, const QString& gplFolder)
+{
+    SwitchRecord record;
+    const QString journal = journalOf(gplFolder);
+    if (!fs.FileExists(journal))
+        return record;
+    record.present = true;
+    quietly([&] {
+        TextReader text = fs.OpenTextFile(journal);
+        while (!text.AtEndOfStream()) {
+            const QString line = text.ReadLine();
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QStringLiteral("old=")))
+                record.target = value;
+            else if (line.startsWith(QStringLiteral("new=")))
+                record.source = value;
+            else if (line.startsWith(QStringLiteral("source=")))
+                record.moveSource = value == QLatin1String("move");
+            else if (line.startsWith(QStringLiteral("phase=")))
+                record.phase = value;
+        }
+    });
+    record.deleteVariant = record.target.isEmpty();
+    return record;
+}
+
+// Where each car set is after a switch that was cut short. Every step of the
+// switch brings its folder to its new place whole (a rename, or a copy renamed
+// into place), so which places exist, with the step the record names, tells
+// where each set is whole; an aside beside a place that is complete is only a
+// leftover of the copy.
+struct Whereabouts
+{
+    QString oldAt;           // the previous car set, whole; empty when deleted or unknown
+    QString newAt;           // the new car set, whole
+    bool oldDeleted = false; // the delete variant got as far as deleting it
+    QStringList leftovers;   // asides whose set is whole elsewhere (or, deleted, wanted by no one)
+    QList<QPair<QString, QString>> putBack; // an aside holding a whole set -> the name it goes back to
+};
+
+Whereabouts locate(const FileSystem& fs, const QString& carFolder, const SwitchRecord& record)
+{
+    Whereabouts w;
+    const auto exists = [&fs](const QString& path) { return !path.isEmpty() && fs.FolderExists(path); };
+    const QString carAside = asideOf(carFolder);
+    const QString& source = record.source;
+    const QString& target = record.target;
+    const QString sourceAside = source.isEmpty() ? QString() : asideOf(source);
+    const QString targetAside = target.isEmpty() ? QString() : asideOf(target);
+    const bool carThere = exists(carFolder);
+    const auto leftover = [&](const QString& aside) {
+        if (exists(aside))
+            w.leftovers << aside;
+    };
+    const auto wholeAt = [&](QString& where, const QString& place, const QString& aside) {
+        if (exists(place)) {
+            where = place;
+        } else if (exists(aside)) {
+            where = aside;
+            w.putBack.append({aside, place});
+        }
+    };
+
+    const bool newIsIn = record.phase == QLatin1String("in") && carThere;
+    // The new set.
+    if (newIsIn) {
+        w.newAt = carFolder;
+        if (record.moveSource)
+            leftover(sourceAside);
+    } else {
+        wholeAt(w.newAt, source, sourceAside);
+    }
+    // The previous set.
+    if (record.deleteVariant) {
+        if (newIsIn) {
+            w.oldDeleted = true;
+            leftover(carAside);
+        } else {
+            wholeAt(w.oldAt, carFolder, carAside);
+        }
+    } else if (record.phase == QLatin1String("away")) {
+        if (carThere) {
+            w.oldAt = carFolder;
+        } else if (exists(target)) {
+            w.oldAt = target;
+            leftover(carAside);
+        } else {
+            wholeAt(w.oldAt, carFolder, carAside);
+        }
+    } else if (record.phase == QLatin1String("back")) {
+        if (carThere) {
+            w.oldAt = carFolder;
+            leftover(targetAside);
+        } else {
+            wholeAt(w.oldAt, target, targetAside);
+        }
+    } else {
+        wholeAt(w.oldAt, target, targetAside);
+        leftover(carAside); // the move away had finished before the new set came
+    }
+    return w;
+}
+
+// What the user is told about where things are.
+QString whereText(const Whereabouts& w)
+{
+    QString text;
+    if (!w.oldAt.isEmpty())
+        text += QStringLiteral("The previous car set is whole at") + kLine + w.oldAt + kLine;
+    else if (w.oldDeleted)
+        text += QStringLiteral("The previous car set was being deleted, as chosen.") + kLine;
+    if (!w.newAt.isEmpty())
+        text += QStringLiteral("The new car set is whole at") + kLine + w.newAt + kLine;
+    for (const auto& [aside, place] : w.putBack)
+        text += QStringLiteral("The folder") + kLine + aside + kLine
+            + QStringLiteral("holds a whole car set under a temporary name; it goes back to") + kLine + place + kLine;
+    for (const QString& aside : w.leftovers)
+        text += QStringLiteral("The folder") + kLine + aside + kLine
+            + QStringLiteral("is only a leftover of an earlier switch: the car set it was part of is whole elsewhere.")
+            + kLine;
+    return text;
 }
 
 } // namespace
@@ -189,77 +349,278 @@ std::optional<Refusal> CarFolderSwitch::LinkRefusal(const CarFolderChoices& choi
     return std::nullopt;
 }
 
+// Everything about the folders that can be checked before the first change:
+// a twin of the car folder, asides left by an earlier switch, special files,
+// folders whose contents cannot be removed, unreadable files, and room on the
+// drives the copies go to.
+std::optional<Refusal> CarFolderSwitch::CheckFolders(const CarFolderChoices& choices, const QString& carFolder,
+                                                     const QString& target) const
+{
+    const QString cars = choices.gplFolder + QStringLiteral("cars");
+    // The game sees one entry of each name whatever its letter case; a second
+    // one would take the new set's place.
+    QStringList twins;
+    for (const QString& name : m_fs.GetSubFolders(cars) + m_fs.GetFiles(cars))
+        if (name.compare(QStringLiteral("cars67"), Qt::CaseInsensitive) == 0)
+            twins << cars + QLatin1Char('\\') + name;
+    if (twins.size() > 1) {
+        twins.removeAll(carFolder); // the exact name is the car folder; name the other one
+        return refused(QStringLiteral("Beside the GPL car folder there is the folder") + kLine + twins.first() + kLine
+                       + QStringLiteral("whose name differs from cars67 only in letter case. The game sees only one of "
+                                        "them, and the new car folder could end up in it. Rename or remove it, then "
+                                        "try again."));
+    }
+
+    const bool crossOld = !choices.deleteCurrent && !m_fs.SameVolume(carFolder, choices.destination);
+    const bool crossNew = choices.moveSource && !m_fs.SameVolume(choices.source, cars);
+    QStringList asides{asideOf(carFolder)};
+    if (crossNew)
+        asides << asideOf(choices.source);
+    if (crossOld)
+        asides << asideOf(target);
+    for (const QString& aside : asides) {
+        if (m_fs.FolderExists(aside) || m_fs.FileExists(aside))
+            return refused(QStringLiteral("The folder") + kLine + aside + kLine
+                           + QStringLiteral("was left by an earlier switch of the car folder and may hold a whole car "
+                                            "set. Check it, then rename or remove it, and try again."));
+    }
+
+    const auto notRemovable = [](const QString& folder, const QString& locked) {
+        return refused(QStringLiteral("The folder") + kLine + folder + kLine
+                       + QStringLiteral("cannot be moved or deleted whole: nothing can be removed from the folder")
+                       + kLine + locked + kLine + QStringLiteral("Make it writable, then try again."));
+    };
+    const auto special = [](const QString& folder, const QString& file) {
+        return refused(QStringLiteral("The folder") + kLine + folder + kLine
+                       + QStringLiteral("holds the special file (a named pipe, socket or device)") + kLine + file + kLine
+                       + QStringLiteral("which is no part of a car set. Remove it, then try again."));
+    };
+    const auto unreadable = [](const QString& folder, const QString& file) {
+        return refused(QStringLiteral("The folder") + kLine + folder + kLine
+                       + QStringLiteral("cannot be copied: this cannot be read") + kLine + file + kLine
+                       + QStringLiteral("Check it, then try again."));
+    };
+    const auto noRoom = [](const QString& folder, const QString& drive, qint64 needed, qint64 free) {
+        return refused(QStringLiteral("There is not enough room on the drive ") + drive.left(2)
+                       + QStringLiteral(" for a copy of the folder") + kLine + folder + kLine + kilobytes(needed)
+                       + QStringLiteral(" are needed and ") + kilobytes(std::max<qint64>(free, 0))
+                       + QStringLiteral(" are free. Make room, then try again."));
+    };
+
+    // The current car folder goes as a whole: renamed aside and deleted, or moved.
+    const FileSystem::FolderSurvey current =
+        m_fs.Survey(carFolder, m_fs.BlockSize(crossOld ? choices.destination : cars));
+    if (!current.special.isEmpty())
+        return special(carFolder, current.special);
+    if (!current.lockedFolder.isEmpty())
+        return notRemovable(carFolder, current.lockedFolder);
+    if (!m_fs.FolderWritable(cars))
+        return notRemovable(carFolder, cars);
+    const FileSystem::FolderSurvey source = m_fs.Survey(choices.source, m_fs.BlockSize(cars));
+    if (!source.special.isEmpty())
+        return special(choices.source, source.special);
+    if (choices.moveSource) {
+        if (!source.lockedFolder.isEmpty())
+            return notRemovable(choices.source, source.lockedFolder);
+        const QString parent = choices.source.left(
+            int(std::max(choices.source.lastIndexOf(QLatin1Char('\\')), choices.source.lastIndexOf(QLatin1Char('/')))));
+        if (!parent.isEmpty() && !m_fs.FolderWritable(parent.size() == 2 ? parent + QLatin1Char('\\') : parent))
+            return notRemovable(choices.source, parent);
+    }
+    if (crossOld) {
+        if (!current.unreadable.isEmpty())
+            return unreadable(carFolder, current.unreadable);
+        // A folder overwritten there is deleted first and makes room.
+        qint64 free = m_fs.FreeBytes(choices.destination);
+        if (m_fs.FolderExists(target))
+            free += m_fs.Survey(target, m_fs.BlockSize(choices.destination)).roomNeeded;
+        if (current.roomNeeded > free)
+            return noRoom(carFolder, choices.destination, current.roomNeeded, free);
+    }
+    if (!choices.moveSource || crossNew) {
+        if (!source.unreadable.isEmpty())
+            return unreadable(choices.source, source.unreadable);
+        // Moved to another drive, the current car folder has left its room
+        // before the new one comes; deleted, it stays until the new one is in.
+        qint64 free = m_fs.FreeBytes(cars);
+        if (crossOld)
+            free += current.roomNeeded;
+        if (source.roomNeeded > free)
+            return noRoom(choices.source, cars, source.roomNeeded, free);
+    }
+    return std::nullopt;
+}
+
 bool CarFolderSwitch::SwitchWasCutShort(const FileSystem& fs, const QString& gplFolder)
 {
-    return fs.FileExists(journalOf(gplFolder));
+    const SwitchRecord record = readRecord(fs, gplFolder);
+    if (!record.present)
+        return false;
+    const QString carFolder = carFolderOf(gplFolder);
+    if (!fs.FolderExists(carFolder))
+        return true;
+    // With the car folder in place, a record matters only while something of
+    // the switch is left aside; a record that merely could not be removed
+    // after a finished switch does not.
+    const Whereabouts w = locate(fs, carFolder, record);
+    return !w.leftovers.isEmpty() || !w.putBack.isEmpty();
 }
 
 QString CarFolderSwitch::InterruptedNotice(const FileSystem& fs, const QString& gplFolder)
 {
     const QString carFolder = carFolderOf(gplFolder);
-    const QString journal = journalOf(gplFolder);
     const bool missing = !fs.FolderExists(carFolder);
-    if (!fs.FileExists(journal)) {
+    const SwitchRecord record = readRecord(fs, gplFolder);
+    if (!record.present || !SwitchWasCutShort(fs, gplFolder)) {
         if (!missing)
             return QString();
         return QStringLiteral("The GPL car folder ") + carFolder
             + QStringLiteral(" is missing. Put a car folder there before switching car folders again.");
     }
-    QString oldPlace;
-    QString newPlace;
-    quietly([&] {
-        TextReader record = fs.OpenTextFile(journal);
-        while (!record.AtEndOfStream()) {
-            const QString line = record.ReadLine();
-            if (line.startsWith(QStringLiteral("old=")))
-                oldPlace = line.mid(4);
-            else if (line.startsWith(QStringLiteral("new=")))
-                newPlace = line.mid(4);
-        }
-    });
-    QString where;
-    if (oldPlace.isEmpty()) {
-        where = QStringLiteral("The previous car folder was being deleted; the new car folder was to come from")
-            + QStringLiteral("\r\n") + newPlace + QStringLiteral("\r\n");
-    } else {
-        where = QStringLiteral("The previous car folder was being moved to") + QStringLiteral("\r\n") + oldPlace
-            + QStringLiteral("\r\n");
-        if (fs.FolderExists(asideOf(carFolder)))
-            where += QStringLiteral("and what has not arrived there yet is at") + QStringLiteral("\r\n")
-                + asideOf(carFolder) + QStringLiteral("\r\n");
-    }
-    if (missing) {
-        return QStringLiteral("The GPL car folder ") + carFolder
+    const Whereabouts w = locate(fs, carFolder, record);
+    QString text = missing ? QStringLiteral("The GPL car folder ") + carFolder
             + QStringLiteral(" is missing: an earlier switch of the car folder did not finish.")
-            + QStringLiteral("\r\n\r\n") + where + QStringLiteral("\r\n")
-            + QStringLiteral("Move the previous car folder back to ") + carFolder
+                           : QStringLiteral("An earlier switch of the car folder did not finish.");
+    text += kLine + kLine + whereText(w);
+    if (!w.putBack.isEmpty() || !w.leftovers.isEmpty())
+        text += kLine + QStringLiteral("The next Save gives such folders back their names and removes the leftovers.")
+            + kLine;
+    if (missing && w.putBack.isEmpty())
+        text += kLine + QStringLiteral("Move the previous car folder back to ") + carFolder
             + QStringLiteral(" before switching car folders again.");
-    }
-    return QStringLiteral("An earlier switch of the car folder did not finish.") + QStringLiteral("\r\n\r\n")
-        + where + QStringLiteral("\r\n")
-        + QStringLiteral("Please check both folders. The next Save switches car folders again.");
+    return text;
 }
 
-CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
+// Puts right what a switch cut short left: whole sets under an aside name go
+// back to their names, leftovers are removed. Returns what the user is to be
+// told (empty when there was nothing to do); the record goes once the car
+// folder is in place and nothing is left aside.
+QString CarFolderSwitch::Recover(const QString& gplFolder)
+{
+    const QString carFolder = carFolderOf(gplFolder);
+    const SwitchRecord record = readRecord(m_fs, gplFolder);
+    if (!record.present)
+        return QString();
+    const Whereabouts before = locate(m_fs, carFolder, record);
+    QString done;
+    for (const auto& [aside, place] : before.putBack) {
+        try {
+            m_fs.MoveFolder(aside, place);
+            done += QStringLiteral("The folder") + kLine + aside + kLine
+                + QStringLiteral("held a whole car set under a temporary name and has been given back its name")
+                + kLine + place + kLine;
+        } catch (const VbError& e) {
+            done += withError(QStringLiteral("The folder ") + aside + QStringLiteral(", which holds a whole car set, "
+                                                                                     "could not be given back its name ")
+                                  + place,
+                              e)
+                + kLine;
+        }
+    }
+    for (const QString& aside : before.leftovers) {
+        try {
+            m_fs.DeleteFolder(aside, true);
+            done += QStringLiteral("The folder") + kLine + aside + kLine
+                + QStringLiteral("was only a leftover of an earlier switch (the car set it was part of is whole "
+                                 "elsewhere) and has been removed.")
+                + kLine;
+        } catch (const VbError& e) {
+            done += withError(QStringLiteral("The folder ") + aside
+                                  + QStringLiteral(", a leftover of an earlier switch, could not be removed"),
+                              e)
+                + kLine;
+        }
+    }
+    const Whereabouts after = locate(m_fs, carFolder, record);
+    if (m_fs.FolderExists(carFolder) && after.leftovers.isEmpty() && after.putBack.isEmpty())
+        quietly([&] { m_fs.DeleteFile(journalOf(gplFolder), true); });
+    if (done.isEmpty())
+        return QString();
+    return QStringLiteral("An earlier switch of the car folder did not finish.") + kLine + kLine + done;
+}
+
+// The record of this switch at its present step, written whole.
+void CarFolderSwitch::WriteRecord(const CarFolderChoices& choices, const QString& target, const char* phase) const
 {
     const QString carFolder = carFolderOf(choices.gplFolder);
-    const QString target = choices.destination + QLatin1Char('\\') + choices.newName;
+    QString text = QStringLiteral("old=") + (choices.deleteCurrent ? QString() : target) + kLine
+        + QStringLiteral("new=") + choices.source + kLine
+        + QStringLiteral("source=") + (choices.moveSource ? QStringLiteral("move") : QStringLiteral("copy")) + kLine
+        + QStringLiteral("phase=") + QLatin1String(phase) + kLine;
+    // Every place a set may be while the switch runs, for whoever reads the record.
+    QStringList oldPlaces{carFolder, asideOf(carFolder)};
+    if (!choices.deleteCurrent)
+        oldPlaces << target << asideOf(target);
+    QStringList newPlaces{choices.source};
+    if (choices.moveSource)
+        newPlaces << asideOf(choices.source);
+    newPlaces << carFolder;
+    for (const QString& place : oldPlaces)
+        text += QStringLiteral("oldset=") + place + kLine;
+    for (const QString& place : newPlaces)
+        text += QStringLiteral("newset=") + place + kLine;
+    m_fs.WriteAllAtomic(journalOf(choices.gplFolder), text.toLocal8Bit());
+}
+
+// Moves a folder whole: on one drive a rename; to another drive it steps
+// aside, is copied, and the aside is removed. Returns the aside when it could
+// not be removed (the copy is complete: the aside is only a leftover).
+std::optional<CarFolderSwitch::Leftover> CarFolderSwitch::MoveWhole(const QString& from, const QString& to,
+                                                                    const QString& caption, bool rollBack)
+{
+    const QString toFolder = to.left(int(to.lastIndexOf(QLatin1Char('\\'))));
+    if (m_fs.SameVolume(from, toFolder)) {
+        m_prompts.RunStep(caption, [&](const FileSystem::Progress&) { m_fs.MoveFolder(from, to); });
+        return std::nullopt;
+    }
+    const QString aside = asideOf(from);
+    m_prompts.RunStep(caption, [&](const FileSystem::Progress& progress) {
+        m_fs.MoveFolder(from, aside);
+        try {
+            m_fs.CopyFolder(aside, to, false, progress);
+        } catch (const VbError&) {
+            if (rollBack)
+                quietly([&] { m_fs.MoveFolder(aside, from); });
+            throw;
+        }
+    });
+    try {
+        m_fs.DeleteFolder(aside, true);
+    } catch (const VbError& e) {
+        return Leftover{aside, e};
+    }
+    return std::nullopt;
+}
+
+CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& given)
+{
+    CarFolderChoices choices = given;
+    choices.source = withoutTrailingSeparator(choices.source);
+    choices.destination = withoutTrailingSeparator(choices.destination);
+    const QString carFolder = carFolderOf(choices.gplFolder);
+    const QString target = choices.destination
+        + (choices.destination.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("\\")) + choices.newName;
 
     if (!choices.deleteCurrent && choices.newName.isEmpty()) {
         m_prompts.Message(QStringLiteral("Please enter the new name for the Current Car Folder."), 0, 0);
         return Outcome::NameMissing;
     }
-    // After a switch that was cut short, a new one could overwrite the only
-    // copy of the old car set: the user puts things right first.
-    const QString interrupted = InterruptedNotice(m_fs, choices.gplFolder);
-    if (!interrupted.isEmpty()) {
-        m_prompts.Message(interrupted, kNoticeWidth, kNoticeHeight);
-        if (m_fs.FolderExists(carFolder))
-            quietly([&] { m_fs.DeleteFile(journalOf(choices.gplFolder), true); });
+    // After a switch that was cut short: whole sets under a temporary name go
+    // back to their names and leftovers go. Should the game still be without
+    // its car folder, a new switch could overwrite the only copy of the old
+    // set: the user puts things right first.
+    const QString recovered = Recover(choices.gplFolder);
+    if (!m_fs.FolderExists(carFolder)) {
+        m_prompts.Message(recovered.isEmpty() ? InterruptedNotice(m_fs, choices.gplFolder)
+                                              : recovered + kLine + InterruptedNotice(m_fs, choices.gplFolder),
+                          kNoticeWidth, kNoticeHeight);
         return Outcome::Refused;
     }
+    if (!recovered.isEmpty())
+        m_prompts.Message(recovered, kNoticeWidth, kNoticeHeight);
+    if (SwitchWasCutShort(m_fs, choices.gplFolder)) // something is still aside: named above
+        return Outcome::Refused;
 
-    std::optional<Failure> failure;
     try {
         if (!IsValidCarFolder(choices.source)) {
             m_prompts.Message(QStringLiteral("New Folder is not a valid Car Folder - Please re-select."), 4000, 1500);
@@ -270,6 +631,8 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
         std::optional<Refusal> refusal = RefusalOf(choices, carFolder, target);
         if (!refusal)
             refusal = LinkRefusal(choices, carFolder);
+        if (!refusal)
+            refusal = CheckFolders(choices, carFolder, target);
         if (refusal) {
             m_prompts.Tell(*refusal);
             return Outcome::Refused;
@@ -281,124 +644,124 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& choices)
         if (!choices.deleteCurrent && m_fs.FolderExists(target)) {
             if (!m_prompts.Ask({OverwriteQuestion(target), kQuestionWidth, kQuestionHeight, YesAnswer::Deletes}))
                 return Outcome::Declined;
+            // The folder overwritten goes whole or not at all.
+            const FileSystem::FolderSurvey old = m_fs.Survey(target, 4096);
+            if (!old.lockedFolder.isEmpty())
+                throw VbError::onPath(VbErr::PermissionDenied, old.lockedFolder);
+            if (!old.readOnlyFile.isEmpty())
+                throw VbError::onPath(VbErr::PermissionDenied, old.readOnlyFile);
+        }
+        WriteRecord(choices, target, "away");
+    } catch (const VbError& e) {
+        m_prompts.ErrorReport(e, ReportStyle::HandlerError);
+        return Outcome::Failed;
+    }
+
+    std::optional<Failure> failure;
+    QStringList leftovers; // notices of asides that could not be removed; their sets are whole elsewhere
+    const auto noteLeftover = [&](const std::optional<Leftover>& left) {
+        if (left)
+            leftovers << withError(QStringLiteral("What is left at ") + left->aside
+                                       + QStringLiteral(" could not be removed completely. It is only a leftover: the "
+                                                        "car set it was part of is whole elsewhere. The next Save "
+                                                        "removes it."),
+                                   left->error);
+    };
+    const QString carAside = asideOf(carFolder);
+
+    // Take the current car folder away: deleted, it only steps aside for now.
+    try {
+        if (choices.deleteCurrent) {
+            m_prompts.RunStep(QStringLiteral("Setting the current car folder aside"),
+                              [&](const FileSystem::Progress&) { m_fs.MoveFolder(carFolder, carAside); });
+        } else {
+            if (m_fs.FolderExists(target))
+                m_prompts.RunStep(QStringLiteral("Deleting the folder ") + target,
+                                  [&](const FileSystem::Progress&) { m_fs.DeleteFolder(target, false); });
+            noteLeftover(MoveWhole(carFolder, target, QStringLiteral("Moving the current car folder to ") + target,
+                                   true));
         }
     } catch (const VbError& e) {
-        m_prompts.ErrorReport(e, ReportStyle::HandlerError);
-        return Outcome::Failed;
+        QString state;
+        if (!m_fs.FolderExists(carFolder)) // nothing is known to fail this way; say where it is
+            state = QStringLiteral("The current car folder could not be taken away whole.") + kLine + kLine
+                + whereText(locate(m_fs, carFolder, readRecord(m_fs, choices.gplFolder)));
+        failure = Failure{e, state};
     }
 
-    // What is about to happen, for the next Save and start should it be cut short.
-    const QString journal = journalOf(choices.gplFolder);
-    try {
-        const QString record = QStringLiteral("old=") + (choices.deleteCurrent ? QString() : target)
-            + QStringLiteral("\r\nnew=") + choices.source + QStringLiteral("\r\n");
-        m_fs.WriteAllAtomic(journal, record.toLocal8Bit());
-    } catch (const VbError& e) {
-        m_prompts.ErrorReport(e, ReportStyle::HandlerError);
-        return Outcome::Failed;
-    }
-
-    {
-        // Take the current car folder away.
-        bool moving = false;
+    // Bring in the new one, always into a new folder of exactly the car
+    // folder's name; on failure put the current one back where it was.
+    if (!failure) {
         try {
-            if (choices.deleteCurrent) {
-                m_prompts.RunStep(QStringLiteral("Deleting the current car folder"),
-                                  [&](const FileSystem::Progress&) { m_fs.DeleteFolder(carFolder, true); });
+            WriteRecord(choices, target, "in");
+            if (choices.moveSource) {
+                noteLeftover(MoveWhole(choices.source, carFolder,
+                                       QStringLiteral("Moving the new car folder into the GPL folder"), true));
             } else {
-                moving = true;
-                // The folder it overwrites goes first, within the step, so the
-                // busy pointer and the progress window cover that too.
-                m_prompts.RunStep(QStringLiteral("Moving the current car folder to ") + target,
+                m_prompts.RunStep(QStringLiteral("Copying the new car folder into the GPL folder"),
                                   [&](const FileSystem::Progress& progress) {
-                                      if (m_fs.FolderExists(target))
-                                          m_fs.DeleteFolder(target, false);
-                                      m_fs.MoveFolder(carFolder, target, progress);
+                                      m_fs.CopyFolder(choices.source, carFolder, false, progress);
                                   });
             }
         } catch (const VbError& e) {
-            // A move to another drive copies first and removes afterwards; the copy
-            // arrives whole, so a target that exists now is complete.
             QString state;
-            if (choices.deleteCurrent && m_fs.FolderExists(carFolder))
-                state = QStringLiteral("The current car folder ") + carFolder
-                    + QStringLiteral(" could not be deleted completely. The new car folder has not been brought in.");
-            else if (moving && m_fs.FolderExists(target) && m_fs.FolderExists(asideOf(carFolder)))
-                state = QStringLiteral("The current car folder has been copied completely to ") + target
-                    + QStringLiteral(", but what is left of it at ") + asideOf(carFolder)
-                    + QStringLiteral(" could not be removed. The new car folder has not been brought in, so the "
-                                     "game has no car folder ")
-                    + carFolder + QStringLiteral(" now.");
-            failure = Failure{e, state};
-        }
-
-        // Bring in the new one; on failure put the old one back where it was.
-        if (!failure) {
+            const QString newAt = m_fs.FolderExists(choices.source) ? choices.source : asideOf(choices.source);
+            quietly([&] { WriteRecord(choices, target, "back"); });
+            const QString from = choices.deleteCurrent ? carAside : target;
             try {
-                BringIn(choices, carFolder);
-            } catch (const VbError& e) {
-                QString state;
-                if (m_fs.FolderExists(carFolder)) {
-                    state = QStringLiteral("The new car folder is in place, but the folder ") + choices.source
-                        + QStringLiteral(" could not be removed completely.");
-                } else if (choices.deleteCurrent) {
-                    state = QStringLiteral("The current car folder has been deleted, but the new car folder could "
-                                           "not be brought in: the game has no car folder ")
-                        + carFolder + QStringLiteral(" now. The folder ") + choices.source
-                        + QStringLiteral(" was left as it was.");
+                if (choices.deleteCurrent) {
+                    m_prompts.RunStep(QStringLiteral("Putting the current car folder back"),
+                                      [&](const FileSystem::Progress&) { m_fs.MoveFolder(carAside, carFolder); });
                 } else {
-                    try {
-                        m_prompts.RunStep(QStringLiteral("Putting the current car folder back"),
-                                          [&](const FileSystem::Progress& progress) {
-                                              m_fs.MoveFolder(target, carFolder, progress);
-                                          });
-                        state = QStringLiteral("The new car folder could not be brought in. The current car folder "
-                                               "has been put back as ")
-                            + carFolder + QStringLiteral(".");
-                    } catch (const VbError& back) {
-                        state = withError(QStringLiteral("The new car folder could not be brought in, and the current "
-                                                         "car folder could not be put back. It is now at ")
-                                              + target + QStringLiteral(". The game has no car folder until it is "
-                                                                        "moved back to ")
-                                              + carFolder + QStringLiteral("."),
-                                          back);
-                        if (m_fs.FolderExists(carFolder))
-                            state = QStringLiteral("The new car folder could not be brought in. The current car "
-                                                   "folder has been put back as ")
-                                + carFolder + QStringLiteral(", but a copy of it is still left at ") + target
-                                + QStringLiteral(".");
-                    }
+                    noteLeftover(MoveWhole(target, carFolder, QStringLiteral("Putting the current car folder back"),
+                                           true));
                 }
-                failure = Failure{e, state};
+                state = QStringLiteral("The new car folder could not be brought in. The current car folder has been "
+                                       "put back as ")
+                    + carFolder + QStringLiteral(".");
+            } catch (const VbError& back) {
+                const Whereabouts w = locate(m_fs, carFolder, readRecord(m_fs, choices.gplFolder));
+                const QString oldAt = w.oldAt.isEmpty() ? from : w.oldAt;
+                state = withError(QStringLiteral("The new car folder could not be brought in, and the current car "
+                                                 "folder could not be put back. It is now at ")
+                                      + oldAt + QStringLiteral(". The game has no car folder until it is moved back to ")
+                                      + carFolder + QStringLiteral("."),
+                                  back);
             }
+            if (newAt != choices.source && m_fs.FolderExists(newAt))
+                state += kLine + QStringLiteral("The new car set is whole at ") + newAt + QStringLiteral(".");
+            failure = Failure{e, state};
         }
     }
 
-    // The record stays only while the game has no car folder.
-    if (m_fs.FolderExists(carFolder))
-        quietly([&] { m_fs.DeleteFile(journal, true); });
+    // Deleted: the previous set goes only now that the new one is in.
+    if (!failure && choices.deleteCurrent) {
+        try {
+            m_prompts.RunStep(QStringLiteral("Deleting the previous car folder"),
+                              [&](const FileSystem::Progress&) { m_fs.DeleteFolder(carAside, true); });
+        } catch (const VbError& e) {
+            leftovers << withError(QStringLiteral("The new car folder is in place, but the previous car folder, now at ")
+                                       + carAside
+                                       + QStringLiteral(", could not be deleted completely. The next Save deletes "
+                                                        "what is left of it."),
+                                   e);
+        }
+    }
+
+    // The record stays while the game has no car folder or something is left aside.
+    if (m_fs.FolderExists(carFolder) && leftovers.isEmpty())
+        quietly([&] { m_fs.DeleteFile(journalOf(choices.gplFolder), true); });
 
     if (failure) {
         m_prompts.ErrorReport(failure->error, ReportStyle::HandlerError);
-        if (!failure->state.isEmpty())
-            m_prompts.Message(failure->state, kNoticeWidth, kNoticeHeight);
+        QString state = failure->state;
+        for (const QString& left : leftovers)
+            state += (state.isEmpty() ? QString() : kLine) + left;
+        if (!state.isEmpty())
+            m_prompts.Message(state, kNoticeWidth, kNoticeHeight);
         return Outcome::Failed;
     }
+    if (!leftovers.isEmpty())
+        m_prompts.Message(leftovers.join(kLine), kNoticeWidth, kNoticeHeight);
     return Outcome::Done;
-}
-
-void CarFolderSwitch::BringIn(const CarFolderChoices& choices, const QString& carFolder)
-{
-    // The car folder is gone by now, so both arrive whole or not at all.
-    if (choices.moveSource) {
-        m_prompts.RunStep(QStringLiteral("Moving the new car folder into the GPL folder"),
-                          [&](const FileSystem::Progress& progress) {
-                              m_fs.MoveFolder(choices.source, carFolder, progress);
-                          });
-    } else {
-        m_prompts.RunStep(QStringLiteral("Copying the new car folder into the GPL folder"),
-                          [&](const FileSystem::Progress& progress) {
-                              m_fs.CopyFolder(choices.source, carFolder, true, progress);
-                          });
-    }
 }

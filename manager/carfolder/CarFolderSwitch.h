@@ -57,12 +57,21 @@ public:
 
 private:
     struct Failure;
+    struct Leftover
+    {
+        QString aside;
+        VbError error;
+    };
+    std::optional<Refusal> CheckFolders(const CarFolderChoices& choices, const QString& carFolder,
+                                        const QString& target) const;
+    QString Recover(const QString& gplFolder);
+    void WriteRecord(const CarFolderChoices& choices, const QString& target, const char* phase) const;
+    std::optional<Leftover> MoveWhole(const QString& from, const QString& to, const QString& caption, bool rollBack);
     std::optional<Refusal> RefusalOf(const CarFolderChoices& choices, const QString& carFolder,
                                      const QString& target) const;
     std::optional<Refusal> LinkRefusal(const CarFolderChoices& choices, const QString& carFolder) const;
     bool Overlap(const QString& a, const QString& b) const;
     bool Within(const QString& inner, const QString& outer) const;
-    void BringIn(const CarFolderChoices& choices, const QString& carFolder);
 
     const FileSystem& m_fs;
     Prompts& m_prompts;

@@ -109,6 +109,8 @@ public:
     void RenameFile(const QString& path, const QString& newName) const;
 
     void CreateFolder(const QString& path) const;
+    // Without overwrite, a target that is there already (in any letter case)
+    // is refused with 58: the copy is a new folder, never merged into one.
     void CopyFolder(const QString& source, const QString& target, bool overwrite = true,
                     const Progress& progress = {}) const;
     // Within a drive a rename; across drives the folder steps aside
@@ -122,6 +124,22 @@ public:
     // such link under the folder (Windows form), or an empty text. A copy
     // refuses such a folder before it writes anything.
     QString LinkNotCopied(const QString& folder) const; // throws 76
+    // What a folder holds, for the checks before it is copied, moved or
+    // deleted; each text is the first such entry (Windows form), or empty.
+    struct FolderSurvey
+    {
+        qint64 files = 0;
+        qint64 bytes = 0;
+        qint64 roomNeeded = 0; // bytes a copy takes, in whole blocks, folders and links included
+        QString lockedFolder;  // a folder (the root included) whose entries cannot be removed or added
+        QString special;       // a named pipe, socket or device
+        QString unreadable;    // a file or folder that cannot be read
+        QString readOnlyFile;  // what a delete without force refuses
+        QString foreignLink;   // as LinkNotCopied
+    };
+    // Walks the folder once; blockSize is that of the drive a copy would go to.
+    FolderSurvey Survey(const QString& folder, qint64 blockSize) const; // throws 76
+    qint64 BlockSize(const QString& folder) const;                     // throws 76
     // Whether two existing paths lie on one file system, so that a move
     // between them is a rename.
     bool SameVolume(const QString& a, const QString& b) const; // throws 76

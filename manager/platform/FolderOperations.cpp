@@ -5,8 +5,15 @@
 #include "HostFiles.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStorageInfo>
 #include <QDirIterator>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 #include <filesystem>
 #include <system_error>
@@ -21,12 +28,57 @@ using HostFiles::fail;
 using HostFiles::fromStd;
 using HostFiles::toStd;
 
-void removeTree(const QString& host)
+// Removes the tree, deepest entries first, each one through the fault seam
+// (shown: the Windows form of a host path).
+void removeTree(const QString& host, const std::function<QString(const QString&)>& shown)
 {
     std::error_code ec;
-    fs::remove_all(toStd(host), ec);
+    std::vector<fs::path> folders;
+    const fs::path root = toStd(host);
+    fs::recursive_directory_iterator it(root, ec);
     if (ec)
         fail(ec, VbErr::PathNotFound, host);
+    for (const fs::recursive_directory_iterator end; it != end;) {
+        const fs::path path = it->path();
+        const bool folder = it->is_directory(ec) && !it->is_symlink(ec);
+        if (folder) {
+            folders.push_back(path);
+        } else {
+            FileFaults::check(FileFaults::Op::Delete, shown(fromStd(path)));
+            if (!fs::remove(path, ec) || ec)
+                fail(ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory), VbErr::PathNotFound,
+                     fromStd(path));
+        }
+        it.increment(ec);
+        if (ec)
+            fail(ec, VbErr::PathNotFound, host);
+    }
+    folders.push_back(root);
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        FileFaults::check(FileFaults::Op::Delete, shown(fromStd(*folder)));
+        fs::remove(*folder, ec);
+        if (ec)
+            fail(ec, VbErr::PathNotFound, fromStd(*folder));
+    }
+}
+
+// Renames a folder to a name that must be free: never onto a folder that
+// appeared there meanwhile, not even an empty one.
+void renameNoReplace(const QString& from, const QString& to)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD, QFile::encodeName(to).constData(),
+                    RENAME_NOREPLACE)
+        == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS)
+        throw VbError::onPath(AtomicFile::errorNumber(errno, VbErr::PathNotFound), to);
+    // A file system without the flag: look, then rename.
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        throw VbError::onPath(VbErr::FileExists, to);
+    std::error_code ec;
+    fs::rename(toStd(from), toStd(to), ec);
+    if (ec)
+        fail(ec, VbErr::PathNotFound, to);
 }
 
 // Whether the target folder is the source or lies inside it: a copy or move
@@ -86,7 +138,8 @@ QString firstForeignLink(const QString& hostRoot)
 // reads each entry's type from the listing and each file's size with one
 // stat, so a tree of small files costs little beyond the copying itself.
 void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, bool overwrite,
-              const FileSystem::Progress& progress)
+              const FileSystem::Progress& progress, const std::function<QString(const QString&)>& shown,
+              const QString& shownTarget)
 {
     using Kind = HostFiles::Entry::Kind;
     const fs::path source = toStd(hostSource);
@@ -109,6 +162,13 @@ void copyTree(const QString& hostSource, const QString& hostTarget, bool fresh, 
         const QString fromHost = fromStd(from);
         const QString toHost = fromStd(to);
         const HostFiles::Entry entry = HostFiles::entryOf(from, VbErr::PathNotFound);
+        if (entry.kind == Kind::Special) // a pipe, socket or device: no part of a folder we copy
+            throw VbError::onPath(VbErr::PathFileAccess, fromHost);
+        if (entry.kind != Kind::Folder) {
+            // The seam sees the file read and the file written, as the user knows them.
+            FileFaults::check(FileFaults::Op::Read, shown(fromHost));
+            FileFaults::check(FileFaults::Op::Write, shownTarget + shown(toHost).mid(shown(hostTarget).size()));
+        }
         if (entry.kind == Kind::Link) {
             if (!linkStaysInside(from, source))
                 throw VbError::onPath(VbErr::BadFileName, fromHost);
@@ -181,15 +241,21 @@ void FileSystem::CreateFolder(const QString& path) const
 void FileSystem::CopyFolder(const QString& source, const QString& target, bool overwrite,
                             const Progress& progress) const
 {
+    FileFaults::check(FileFaults::Op::Read, source);
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, source);
     const QString dst = targetFilePath(source, target);
+    FileFaults::check(FileFaults::Op::Write, windowsPath(dst));
     if (insideItself(src.host, dst))
         throw VbError::onPath(VbErr::PermissionDenied, windowsPath(dst));
     if (!QFileInfo(parentOf(dst)).isDir())
         throw VbError::onPath(VbErr::PathNotFound, windowsPath(dst));
     if (QFileInfo(dst).isFile())
+        throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
+    // Without overwrite the copy is a new folder or nothing: it never merges
+    // into a folder that is there already, whatever the letter case of its name.
+    if (!overwrite && (QFileInfo::exists(dst) || QFileInfo(dst).isSymLink()))
         throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
 
     const QString link = firstForeignLink(src.host);
@@ -201,14 +267,12 @@ void FileSystem::CopyFolder(const QString& source, const QString& target, bool o
     AtomicFile::removeLeftovers(parentOf(dst));
     const QString into = fresh ? AtomicFile::tempPathFor(dst) : dst;
     const AtomicFile::TempInUse inUse(into);
+    const auto shown = [this](const QString& host) { return windowsPath(host); };
     mapped(*this, [&] {
         try {
-            copyTree(src.host, into, fresh, overwrite, progress);
+            copyTree(src.host, into, fresh, overwrite, progress, shown, windowsPath(dst));
             if (fresh) {
-                std::error_code ec;
-                fs::rename(toStd(into), toStd(dst), ec);
-                if (ec)
-                    fail(ec, VbErr::PathNotFound, dst);
+                renameNoReplace(into, dst);
                 AtomicFile::syncFolder(parentOf(dst));
             }
         } catch (VbError& e) {
@@ -231,11 +295,12 @@ void FileSystem::CopyFolder(const QString& source, const QString& target, bool o
 
 void FileSystem::MoveFolder(const QString& source, const QString& target, const Progress& progress) const
 {
+    FileFaults::check(FileFaults::Op::Move, source);
     const Resolved src = resolve(source);
     if (!src.exists || !QFileInfo(src.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, source);
     const QString dst = targetFilePath(source, target);
-    if (QFileInfo::exists(dst))
+    if (QFileInfo::exists(dst) || QFileInfo(dst).isSymLink())
         throw VbError::onPath(VbErr::FileExists, windowsPath(dst));
     if (!QFileInfo(parentOf(dst)).isDir())
         throw VbError::onPath(VbErr::PathNotFound, windowsPath(dst));
@@ -244,22 +309,32 @@ void FileSystem::MoveFolder(const QString& source, const QString& target, const 
 
     AtomicFile::removeLeftovers(parentOf(src.host)); // a move changes both folders
     AtomicFile::removeLeftovers(parentOf(dst));
-    std::error_code ec;
-    fs::rename(toStd(src.host), toStd(dst), ec);
-    if (!ec) {
+    int renameError = 0;
+    if (::renameat2(AT_FDCWD, QFile::encodeName(src.host).constData(), AT_FDCWD, QFile::encodeName(dst).constData(),
+                    RENAME_NOREPLACE)
+        != 0) {
+        renameError = errno;
+        if (renameError == EINVAL || renameError == ENOSYS) { // a file system without the flag
+            std::error_code ec;
+            fs::rename(toStd(src.host), toStd(dst), ec);
+            renameError = ec ? ec.value() : 0;
+        }
+    }
+    if (renameError == 0) {
         AtomicFile::syncFolder(parentOf(dst));
         if (parentOf(dst) != parentOf(src.host))
             AtomicFile::syncFolder(parentOf(src.host));
         return;
     }
-    if (ec != std::errc::cross_device_link)
-        throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), source);
+    if (renameError != EXDEV)
+        throw VbError::onPath(AtomicFile::errorNumber(renameError, VbErr::PathNotFound), source);
     // Another file system. The folder steps aside first, so that its own name
     // never holds a half-removed tree; then the whole tree is copied (a new
     // target arrives whole or not at all), and only then the source removed.
     const QString aside = joinHost(parentOf(src.host), MovingAsideName(QFileInfo(src.host).fileName()));
-    if (QFileInfo::exists(aside))
+    if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
         throw VbError::onPath(VbErr::FileExists, windowsPath(aside));
+    std::error_code ec;
     fs::rename(toStd(src.host), toStd(aside), ec);
     if (ec)
         throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), source);
@@ -271,7 +346,7 @@ void FileSystem::MoveFolder(const QString& source, const QString& target, const 
         fs::rename(toStd(aside), toStd(src.host), ignored);
         throw;
     }
-    mapped(*this, [&] { removeTree(aside); });
+    mapped(*this, [&] { removeTree(aside, [this](const QString& host) { return windowsPath(host); }); });
     AtomicFile::syncFolder(parentOf(src.host));
 }
 
@@ -289,21 +364,106 @@ QString FileSystem::LinkNotCopied(const QString& folder) const
     return link.isEmpty() ? QString() : windowsPath(link);
 }
 
+FileSystem::FolderSurvey FileSystem::Survey(const QString& folder, qint64 blockSize) const
+{
+    FileFaults::check(FileFaults::Op::List, folder);
+    const Resolved r = resolve(folder);
+    if (!r.exists || !QFileInfo(r.host).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, folder);
+    using Kind = HostFiles::Entry::Kind;
+    FolderSurvey survey;
+    const qint64 block = blockSize > 0 ? blockSize : 4096;
+    const auto blocks = [block](qint64 bytes) { return (bytes + block - 1) / block * block; };
+    const auto note = [this](QString& first, const QString& host) {
+        if (first.isEmpty())
+            first = windowsPath(host);
+    };
+    const auto checkFolder = [&](const QString& host) {
+        // Removing or adding an entry needs write and search rights on its folder.
+        if (::access(QFile::encodeName(host).constData(), W_OK | X_OK) != 0)
+            note(survey.lockedFolder, host);
+        if (::access(QFile::encodeName(host).constData(), R_OK | X_OK) != 0)
+            note(survey.unreadable, host);
+        survey.roomNeeded += block; // a folder takes a block of its own
+    };
+    checkFolder(r.host);
+    survey.foreignLink = mapped(*this, [&] {
+        const QString link = firstForeignLink(r.host);
+        return link.isEmpty() ? QString() : windowsPath(link);
+    });
+    const fs::path root = toStd(r.host);
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    if (ec)
+        throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), folder);
+    for (const fs::recursive_directory_iterator end; it != end;) {
+        const QString host = fromStd(it->path());
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0) {
+            const HostFiles::Entry entry = HostFiles::entryOf(it->path(), VbErr::PathNotFound);
+            switch (entry.kind) {
+            case Kind::Folder:
+                checkFolder(host);
+                break;
+            case Kind::Special:
+                note(survey.special, host);
+                break;
+            case Kind::Link:
+                survey.roomNeeded += block;
+                break;
+            case Kind::File: {
+                ++survey.files;
+                survey.bytes += entry.size;
+                survey.roomNeeded += blocks(entry.size);
+                if (!(entry.permissions & S_IWUSR))
+                    note(survey.readOnlyFile, host);
+                try {
+                    FileFaults::check(FileFaults::Op::Read, windowsPath(host));
+                    const int fd = ::open(it->path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (fd < 0)
+                        note(survey.unreadable, host);
+                    else
+                        ::close(fd);
+                } catch (const VbError&) {
+                    note(survey.unreadable, host);
+                }
+                break;
+            }
+            }
+        }
+        it.increment(ec);
+        if (ec)
+            throw VbError::onPath(AtomicFile::errorNumber(ec.value(), VbErr::PathNotFound), folder);
+    }
+    return survey;
+}
+
+qint64 FileSystem::BlockSize(const QString& folder) const
+{
+    const Resolved r = resolve(folder);
+    if (!r.exists || !QFileInfo(r.host).isDir())
+        throw VbError::onPath(VbErr::PathNotFound, folder);
+    const int size = QStorageInfo(r.host).blockSize();
+    return size > 0 ? size : 4096;
+}
+
 void FileSystem::DeleteFolder(const QString& path, bool force) const
 {
+    FileFaults::check(FileFaults::Op::Delete, path);
     const Resolved r = resolve(path);
     if (!r.exists || !QFileInfo(r.host).isDir())
         throw VbError::onPath(VbErr::PathNotFound, path);
     if (!force) {
-        // Refuse before removing anything, rather than leave half a tree.
+        // Refuse before removing anything, rather than leave half a tree. A
+        // link is removed as a link, whatever it points to or whether it points anywhere.
         QDirIterator it(r.host, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            if (readOnly(file))
+            if (!it.fileInfo().isSymLink() && readOnly(file))
                 throw VbError::onPath(VbErr::PermissionDenied, windowsPath(file));
         }
     }
     AtomicFile::removeLeftovers(parentOf(r.host));
-    mapped(*this, [&] { removeTree(r.host); });
+    mapped(*this, [&] { removeTree(r.host, [this](const QString& host) { return windowsPath(host); }); });
     AtomicFile::syncFolder(parentOf(r.host));
 }

@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -24,7 +26,8 @@ HostFiles::Entry entryFromStat(const struct stat& st)
     HostFiles::Entry entry;
     entry.kind = S_ISLNK(st.st_mode) ? HostFiles::Entry::Kind::Link
         : S_ISDIR(st.st_mode)        ? HostFiles::Entry::Kind::Folder
-                                     : HostFiles::Entry::Kind::File;
+        : S_ISREG(st.st_mode)        ? HostFiles::Entry::Kind::File
+                                     : HostFiles::Entry::Kind::Special;
     entry.permissions = st.st_mode & 07777;
     entry.size = st.st_size;
     entry.accessed = st.st_atim;
@@ -32,17 +35,61 @@ HostFiles::Entry entryFromStat(const struct stat& st)
     return entry;
 }
 
-// Copies the bytes over the target. A failure names the target when the
-// source is there, else the source.
+// Copies the bytes over the target. A failure to open or read names the
+// source, a failure to write the target: the library's own copy reports a
+// full disk as an input/output error, and names neither file rightly.
 void copyBytes(const fs::path& source, const fs::path& target)
 {
-    std::error_code ec;
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-        std::error_code ignored;
-        const bool sourceThere = fs::exists(source, ignored);
-        HostFiles::fail(ec, VbErr::PathNotFound, HostFiles::fromStd(sourceThere ? target : source));
+    struct Fd
+    {
+        int fd = -1;
+        ~Fd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    const QString sourceHost = HostFiles::fromStd(source);
+    const QString targetHost = HostFiles::fromStd(target);
+    Fd in;
+    // Not blocking, so that a named pipe in the way cannot hold the copy.
+    in.fd = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in.fd < 0)
+        failErrno(VbErr::FileNotFound, sourceHost);
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0)
+        failErrno(VbErr::FileNotFound, sourceHost);
+    if (!S_ISREG(st.st_mode))
+        throw VbError::onPath(VbErr::PathFileAccess, sourceHost);
+    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    Fd out;
+    out.fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out.fd < 0)
+        failErrno(VbErr::PathNotFound, targetHost);
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(in.fd, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failErrno(VbErr::FileNotFound, sourceHost);
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out.fd, buffer.data() + done, size_t(got - done));
+            if (put < 0) {
+                if (errno == EINTR)
+                    continue;
+                failErrno(VbErr::PathNotFound, targetHost);
+            }
+            done += put;
+        }
     }
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0)
+        failErrno(VbErr::PathNotFound, targetHost);
 }
 
 } // namespace

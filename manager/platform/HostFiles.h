@@ -25,8 +25,10 @@ QString fromStd(const std::filesystem::path& path);
 // An entry as the host stores it.
 struct Entry
 {
-    enum class Kind { File, Folder, Link };
-    Kind kind = Kind::File; // anything neither folder nor link counts as a file
+    // Special: a named pipe, socket or device, which no car set holds and a
+    // copy must not open (a pipe would wait for a writer for ever).
+    enum class Kind { File, Folder, Link, Special };
+    Kind kind = Kind::File;
     unsigned permissions = 0;
     qint64 size = 0;
     std::timespec accessed{};
@@ -39,7 +41,8 @@ Entry entryOf(const std::filesystem::path& path, int notFound);
 std::optional<Entry> followedEntryOf(const std::filesystem::path& path);
 
 // Copies a file's bytes, its permissions and its modification time as they
-// are: a read-only file stays read-only. For a folder copy.
+// are: a read-only file stays read-only. For a folder copy. A failure to read
+// names the source, a failure to write (a full disk: 61) the target.
 void copyFileAsIs(const std::filesystem::path& source, const std::filesystem::path& target,
                   const Entry& sourceEntry);
 // Copies a file's bytes with the source's permissions, but writable by us, as

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -207,8 +208,10 @@ TEST_F(CarFolderSwitchTest, DeleteAndCopyReplacesTheCarFolderAndKeepsTheSource)
     EXPECT_EQ(snapshot(game.host(kCars)), snapshot(game.host(QStringLiteral("D:\\sets\\new"))));
     EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
     EXPECT_TRUE(prompts.errors().isEmpty());
-    EXPECT_EQ(prompts.steps, (QStringList{"Deleting the current car folder",
-                                          "Copying the new car folder into the GPL folder"}));
+    // Aside first, deleted only once the new one is in.
+    EXPECT_EQ(prompts.steps, (QStringList{"Setting the current car folder aside",
+                                          "Copying the new car folder into the GPL folder",
+                                          "Deleting the previous car folder"}));
 }
 
 TEST_F(CarFolderSwitchTest, DeleteTakesReadOnlyFilesToo)
@@ -365,20 +368,24 @@ TEST_F(CarFolderSwitchTest, WhenPuttingBackFailsTheReportSaysWhereTheFolderIs)
     EXPECT_EQ(strays(), (QStringList{QStringLiteral("carfolderswitch.zarv"), QStringLiteral("cars67")}));
 }
 
-TEST_F(CarFolderSwitchTest, DeleteVariantReportsWhatIsLeftWhenTheCopyFails)
+// The delete variant only sets the current car folder aside before the new
+// one is in: when the new one cannot come, the old one is back, whole.
+TEST_F(CarFolderSwitchTest, DeleteVariantPutsTheOldFolderBackWhenTheCopyFails)
 {
+    const auto oldTree = snapshot(game.host(kCars));
     prompts.answerWith = [&](const QString&) {
         QDir(game.host(QStringLiteral("D:\\sets\\new"))).removeRecursively();
         return true;
     };
     EXPECT_EQ(save(deleteChoices(false)), Outcome::Failed);
-    EXPECT_FALSE(game.exists(kCars));
+    EXPECT_EQ(snapshot(game.host(kCars)), oldTree);
+    EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
     EXPECT_EQ(prompts.errors(), QList<int>{VbErr::PathNotFound});
     ASSERT_EQ(prompts.told.size(), 1);
     EXPECT_EQ(prompts.told[0].message,
-              QStringLiteral("The current car folder has been deleted, but the new car folder could not be brought "
-                             "in: the game has no car folder C:\\sierra\\gpl\\cars\\cars67 now. The folder "
-                             "D:\\sets\\new was left as it was."));
+              QStringLiteral("The new car folder could not be brought in. The current car folder has been put back as "
+                             "C:\\sierra\\gpl\\cars\\cars67."));
+    EXPECT_EQ(prompts.steps.first(), QStringLiteral("Setting the current car folder aside"));
 }
 
 TEST_F(CarFolderSwitchTest, UnsafeChoicesAreRefusedBeforeAnyChange)
@@ -587,30 +594,281 @@ TEST_F(CarFolderSwitchTest, AfterAnInterruptedSwitchTheNextSaveRefusesAndSaysWhe
     EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
 }
 
-// A record left by a switch cut short after the car folder was back: the
-// next Save says what happened and where the old folder was to go, clears the
-// record and changes nothing; the Save after that switches.
-TEST_F(CarFolderSwitchTest, LeftoverRecordWithTheCarFolderInPlaceIsToldOnce)
+// A record left behind with the car folder in place and nothing aside (it
+// could not be removed after a finished switch, or was put there by hand):
+// nothing to tell, and the next Save switches.
+TEST_F(CarFolderSwitchTest, LeftoverRecordWithNothingAsideIsQuietlyCleared)
 {
     const QString record = kGpl + QStringLiteral("\\cars\\carfolderswitch.zarv");
-    game.writeFile(record, "old=D:\\archive\\old67\r\nnew=D:\\sets\\new\r\n");
+    game.writeFile(record, "old=D:\\archive\\old67\r\nnew=D:\\sets\\new\r\nphase=in\r\n");
     const FileSystem fs;
-    EXPECT_TRUE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
-    const CarFolderChoices choices = renameChoices();
+    EXPECT_FALSE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+    EXPECT_TRUE(CarFolderSwitch::InterruptedNotice(fs, kGpl + QLatin1Char('\\')).isEmpty());
     const auto before = snapshot(game.host(kCars));
 
-    EXPECT_EQ(save(choices), Outcome::Refused);
-    ASSERT_EQ(prompts.told.size(), 1);
-    EXPECT_TRUE(prompts.told[0].message.startsWith(QStringLiteral("An earlier switch of the car folder did not finish.")));
-    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\nD:\\archive\\old67\r\n")));
-    EXPECT_TRUE(prompts.asked.isEmpty());
-    EXPECT_EQ(snapshot(game.host(kCars)), before);
-    EXPECT_FALSE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
-
-    prompts = ScriptedPrompts();
-    EXPECT_EQ(save(choices), Outcome::Done);
+    EXPECT_EQ(save(renameChoices()), Outcome::Done);
+    EXPECT_TRUE(prompts.told.isEmpty()) << prompts.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), before);
     EXPECT_FALSE(game.exists(record));
+}
+
+// A second entry in cars\ whose name is cars67 in other letters: the game
+// sees one of them, and the new set could end up merged into the other one.
+TEST_F(CarFolderSwitchTest, TwinOfTheCarFolderIsRefusedUpFront)
+{
+    makeCarSet(kGpl + QStringLiteral("\\cars\\Cars67"), "the twin");
+    const struct
+    {
+        const char* what;
+        bool deleteVariant;
+        bool move;
+    } cases[] = {{"copy", false, false}, {"move", false, true}, {"delete and copy", true, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        prompts = ScriptedPrompts();
+        const auto before = everything();
+        EXPECT_EQ(save(k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move)),
+                  Outcome::Refused);
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\nC:\\sierra\\gpl\\cars\\Cars67\r\n")))
+            << prompts.told[0].message.toStdString();
+        EXPECT_TRUE(prompts.asked.isEmpty());
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+// A twin that turns up while the switch runs (a set unpacked by hand) is never
+// merged into: the new set comes only into a new folder of exactly the name.
+TEST_F(CarFolderSwitchTest, TwinAppearingDuringTheSwitchIsNeverMergedInto)
+{
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        prompts = ScriptedPrompts();
+        const QString twin = kGpl + QStringLiteral("\\cars\\Cars67");
+        const auto oldTree = snapshot(game.host(kCars));
+        const auto newTree = snapshot(game.host(QStringLiteral("D:\\sets\\new")));
+        bool made = false;
+        int recordWrites = 0;
+        // After the current car folder has gone, as the record says the new one comes.
+        FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+            if (op == FileFaults::Op::Write && path.endsWith(QStringLiteral("carfolderswitch.zarv"))
+                && ++recordWrites == 2) {
+                made = true;
+                makeCarSet(twin, "the twin");
+            }
+        });
+        EXPECT_EQ(save(renameChoices(QStringLiteral("old67"), move)), Outcome::Failed);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(prompts.errors(), QList<int>{VbErr::FileExists});
+        ASSERT_FALSE(prompts.reports.isEmpty());
+        EXPECT_TRUE(prompts.reports[0].text.contains(twin)) << prompts.reports[0].text.toStdString();
+        // The twin as it was, the new set where it was, the old one whole.
+        EXPECT_EQ(game.readFile(twin + QStringLiteral("\\set.txt")), QByteArray("the twin"));
+        EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\sets\\new"))), newTree);
+        EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_FALSE(prompts.told[0].message.contains(QStringLiteral("is in place")));
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("D:\\archive\\old67")));
+        // Put things back for the next round.
+        QDir(game.host(twin)).removeRecursively();
+        QDir().rename(game.host(QStringLiteral("D:\\archive\\old67")), game.host(kCars));
+        QFile::remove(game.host(kGpl + QStringLiteral("\\cars\\carfolderswitch.zarv")));
+    }
+}
+
+// Everything that can be checked is checked before the first change, and
+// the refusal names the entry.
+TEST_F(CarFolderSwitchTest, SpecialAndUnreadableFilesAreRefusedByNameBeforeAnyChange)
+{
+    const struct
+    {
+        const char* what;
+        QString path;   // made a named pipe, or made unreadable through the seam
+        bool pipe;
+        bool move;
+        bool deleteVariant;
+    } cases[] = {
+        {"pipe in the new set", QStringLiteral("D:\\sets\\new\\lotus\\fifo"), true, false, false},
+        {"pipe in the new set, moved", QStringLiteral("D:\\sets\\new\\brm\\fifo"), true, true, false},
+        {"pipe in the current car folder", kCars + QStringLiteral("\\ferrari\\fifo"), true, false, true},
+        {"unreadable file in the new set", QStringLiteral("D:\\sets\\new\\eagle\\eagle.dat"), false, false, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        prompts = ScriptedPrompts();
+        if (k.pipe) {
+            game.makeFolder(k.path.section(QLatin1Char('\\'), 0, -2));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(game.host(k.path)).constData(), 0644), 0);
+        }
+        FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+            if (!k.pipe && op == FileFaults::Op::Read && path.compare(k.path, Qt::CaseInsensitive) == 0)
+                throw VbError::onPath(VbErr::PermissionDenied, path);
+        });
+        const auto before = everything();
+        EXPECT_EQ(save(k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move)),
+                  Outcome::Refused);
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\n") + k.path + QStringLiteral("\r\n")))
+            << prompts.told[0].message.toStdString();
+        EXPECT_TRUE(prompts.asked.isEmpty());
+        EXPECT_EQ(everything(), before);
+        if (k.pipe)
+            QFile::remove(game.host(k.path));
+    }
+}
+
+TEST_F(CarFolderSwitchTest, DanglingLinkInTheFolderOverwrittenIsNoHindrance)
+{
+    game.writeFile(QStringLiteral("D:\\archive\\old67\\x.txt"), "overwritten");
+    ASSERT_TRUE(QFile::link(QStringLiteral("gone.bin"), game.host(QStringLiteral("D:\\archive\\old67\\dangling"))));
+    const auto oldTree = snapshot(game.host(kCars));
+    EXPECT_EQ(save(renameChoices()), Outcome::Done);
+    EXPECT_TRUE(prompts.errors().isEmpty());
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
+}
+
+// The delete variant deletes the old set only once the new one is in, and at
+// its aside name: a delete that breaks off halfway leaves the new set whole
+// in cars67 and a leftover that the record names and the next Save removes.
+TEST_F(CarFolderSwitchTest, DeleteBrokenOffLeavesTheNewSetInPlaceAndALeftoverTheNextSaveRemoves)
+{
+    const QString aside = kGpl + QStringLiteral("\\cars\\cars67.velmora-moving");
+    const auto newTree = snapshot(game.host(QStringLiteral("D:\\sets\\new")));
+    int deletes = 0;
+    {
+        FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+            if (op == FileFaults::Op::Delete && path.startsWith(aside + QLatin1Char('\\')) && ++deletes == 3)
+                throw VbError::onPath(VbErr::PermissionDenied, path);
+        });
+        EXPECT_EQ(save(deleteChoices(false)), Outcome::Done);
+    }
+    EXPECT_EQ(deletes, 3) << "the delete had begun";
+    EXPECT_EQ(snapshot(game.host(kCars)), newTree);
+    EXPECT_TRUE(game.exists(aside));
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.contains(aside)) << prompts.told[0].message.toStdString();
+    const FileSystem fs;
+    EXPECT_TRUE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+    const QString notice = CarFolderSwitch::InterruptedNotice(fs, kGpl + QLatin1Char('\\'));
+    EXPECT_TRUE(notice.contains(QStringLiteral("\r\n") + aside + QStringLiteral("\r\nis only a leftover")))
+        << notice.toStdString();
+
+    // The next Save says what it removed and switches.
+    prompts = ScriptedPrompts();
+    makeCarSet(QStringLiteral("D:\\sets\\third"), "a third set");
+    CarFolderChoices next = renameChoices(QStringLiteral("second"));
+    next.source = QStringLiteral("D:\\sets\\third");
+    EXPECT_EQ(save(next), Outcome::Done);
+    EXPECT_FALSE(game.exists(aside));
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("has been removed")));
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\second"))), newTree);
+    EXPECT_EQ(strays(), QStringList{QStringLiteral("cars67")});
+}
+
+// A record that cannot be removed after a finished switch stops nothing.
+TEST_F(CarFolderSwitchTest, RecordThatCouldNotBeRemovedRefusesNoSave)
+{
+    const QString record = kGpl + QStringLiteral("\\cars\\carfolderswitch.zarv");
+    {
+        FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+            if (op == FileFaults::Op::Delete && path.compare(record, Qt::CaseInsensitive) == 0)
+                throw VbError::onPath(VbErr::PermissionDenied, path);
+        });
+        EXPECT_EQ(save(renameChoices()), Outcome::Done);
+    }
+    ASSERT_TRUE(game.exists(record));
+    const FileSystem fs;
+    EXPECT_FALSE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+    prompts = ScriptedPrompts();
+    makeCarSet(QStringLiteral("D:\\sets\\third"), "a third set");
+    CarFolderChoices next = renameChoices(QStringLiteral("second"));
+    next.source = QStringLiteral("D:\\sets\\third");
+    EXPECT_EQ(save(next), Outcome::Done);
+    EXPECT_TRUE(prompts.told.isEmpty()) << prompts.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(game.exists(record));
+}
+
+// Runs the body as an ordinary user, for whom permissions hold (root may
+// write anywhere); the game's files are handed to that user first.
+class AsOrdinaryUser
+{
+public:
+    explicit AsOrdinaryUser(const QString& hostRoot)
+    {
+        if (::geteuid() != 0)
+            return; // an ordinary user already
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), hostRoot});
+        // The folders above the root must let that user through.
+        m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_switched) {
+            [[maybe_unused]] const int u = ::seteuid(0);
+            [[maybe_unused]] const int g = ::setegid(0);
+        }
+    }
+    bool ok() const { return ::geteuid() != 0; }
+
+private:
+    bool m_switched = false;
+};
+
+TEST_F(CarFolderSwitchTest, FoldersThatCannotBeEmptiedAreRefusedByNameBeforeAnyChange)
+{
+    const QString root = game.driveHost('C').section('/', 0, -2);
+    const struct
+    {
+        const char* what;
+        QString locked;
+        bool move;
+        bool deleteVariant;
+    } cases[] = {
+        {"delete: read-only team folder", kCars + QStringLiteral("\\murasama"), false, true},
+        {"rename: read-only team folder", kCars + QStringLiteral("\\lotus"), false, false},
+        {"move: read-only team folder in the new set", QStringLiteral("D:\\sets\\new\\brm"), true, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        prompts = ScriptedPrompts();
+        const CarFolderChoices choices =
+            k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move);
+        ASSERT_EQ(::chmod(QFile::encodeName(game.host(k.locked)).constData(), 0555), 0);
+        const auto before = everything();
+        {
+            AsOrdinaryUser user(root);
+            if (!user.ok()) {
+                ::chmod(QFile::encodeName(game.host(k.locked)).constData(), 0755);
+                GTEST_SKIP() << "cannot act as an ordinary user here";
+            }
+            EXPECT_EQ(save(choices), Outcome::Refused);
+        }
+        ASSERT_EQ(prompts.told.size(), 1);
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\n") + k.locked + QStringLiteral("\r\n")))
+            << prompts.told[0].message.toStdString();
+        EXPECT_TRUE(prompts.asked.isEmpty());
+        EXPECT_EQ(everything(), before);
+        ::chmod(QFile::encodeName(game.host(k.locked)).constData(), 0755);
+    }
+}
+
+TEST_F(CarFolderSwitchTest, UnreadableFileIsRefusedByNameAsAnOrdinaryUser)
+{
+    const QString root = game.driveHost('C').section('/', 0, -2);
+    const QString file = QStringLiteral("D:\\sets\\new\\ferrari\\ferrari.dat");
+    ASSERT_EQ(::chmod(QFile::encodeName(game.host(file)).constData(), 0), 0);
+    const auto before = everything();
+    {
+        AsOrdinaryUser user(root);
+        if (!user.ok())
+            GTEST_SKIP() << "cannot act as an ordinary user here";
+        EXPECT_EQ(save(renameChoices()), Outcome::Refused);
+    }
+    ASSERT_EQ(prompts.told.size(), 1);
+    EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\n") + file + QStringLiteral("\r\n")))
+        << prompts.told[0].message.toStdString();
+    EXPECT_EQ(everything(), before);
 }
 
 // Another file system: the /dev/shm memory disk as drive E:.
@@ -696,6 +954,104 @@ TEST_F(CrossDriveTest, SetWithInsideLinksMovesAcrossDrives)
     EXPECT_EQ(save(c), Outcome::Done);
     EXPECT_TRUE(prompts.errors().isEmpty());
     expectSameLinks(game.host(kCars));
+}
+
+// A kill, as the fault seam sees it: the program stops at that file call.
+struct Killed
+{
+};
+
+// Killed while the new set's aside on E: is removed: the new set is whole in
+// cars67, and what is left is said to be a leftover and removed next time.
+TEST_F(CrossDriveTest, KillWhileTheMovedSetsAsideIsRemovedLeavesALeftoverTheNextSaveRemoves)
+{
+    CarFolderChoices c = renameChoices(QStringLiteral("old67"), true);
+    c.source = QStringLiteral("E:\\sets\\far");
+    const QString aside = QStringLiteral("E:\\sets\\far.velmora-moving");
+    const auto farTree = snapshot(game.host(c.source));
+    {
+        FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+            if (op == FileFaults::Op::Delete && path.startsWith(aside + QLatin1Char('\\')))
+                throw Killed{};
+        });
+        EXPECT_THROW(save(c), Killed);
+    }
+    EXPECT_EQ(snapshot(game.host(kCars)), farTree);
+    EXPECT_TRUE(game.exists(aside));
+    const FileSystem fs;
+    ASSERT_TRUE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+    const QString notice = CarFolderSwitch::InterruptedNotice(fs, kGpl + QLatin1Char('\\'));
+    EXPECT_TRUE(notice.contains(QStringLiteral("\r\n") + aside + QStringLiteral("\r\nis only a leftover")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("The new car set is whole at\r\n") + kCars)) << notice.toStdString();
+
+    prompts = ScriptedPrompts();
+    EXPECT_EQ(save(renameChoices(QStringLiteral("second"))), Outcome::Done);
+    EXPECT_FALSE(game.exists(aside));
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\second"))), farTree);
+}
+
+// Killed while a set is being copied across drives: the set is whole only at
+// its aside name. The notice names that folder; the next Save gives it back
+// its name and, the game being without its car folder, says where the old one is.
+TEST_F(CrossDriveTest, KillDuringACopyAcrossDrivesNamesTheAsideAndTheNextSavePutsItBack)
+{
+    const struct
+    {
+        const char* what;
+        bool moveSource;           // the new set comes from E: by a move
+        QString aside;             // where the set is whole after the kill
+        QString home;              // the name it goes back to
+    } cases[] = {
+        {"bringing in", true, QStringLiteral("E:\\sets\\far.velmora-moving"), QStringLiteral("E:\\sets\\far")},
+        {"putting back", false, QStringLiteral("E:\\archive\\old67.velmora-moving"), QStringLiteral("E:\\archive\\old67")},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        prompts = ScriptedPrompts();
+        CarFolderChoices c = renameChoices(QStringLiteral("old67"), k.moveSource);
+        if (k.moveSource) {
+            c.source = QStringLiteral("E:\\sets\\far"); // the old set goes to D: by a rename
+        } else {
+            c.destination = QStringLiteral("E:\\archive"); // the old set goes to E: and comes back
+            prompts.answerWith = [&](const QString&) { // the new set cannot come
+                QDir(game.host(QStringLiteral("D:\\sets\\new"))).removeRecursively();
+                return true;
+            };
+        }
+        const auto setTree = snapshot(game.host(k.moveSource ? c.source : kCars));
+        {
+            FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+                if (op == FileFaults::Op::Write && path.startsWith(kCars + QLatin1Char('\\')))
+                    throw Killed{};
+            });
+            EXPECT_THROW(save(c), Killed);
+        }
+        EXPECT_FALSE(game.exists(kCars));
+        EXPECT_EQ(snapshot(game.host(k.aside)), setTree);
+        const FileSystem fs;
+        const QString notice = CarFolderSwitch::InterruptedNotice(fs, kGpl + QLatin1Char('\\'));
+        EXPECT_TRUE(notice.contains(QStringLiteral("\r\n") + k.aside + QStringLiteral("\r\nholds a whole car set")))
+            << notice.toStdString();
+
+        prompts = ScriptedPrompts();
+        EXPECT_EQ(save(c), Outcome::Refused);
+        ASSERT_EQ(prompts.told.size(), 1);
+        const QString said = prompts.told[0].message;
+        EXPECT_TRUE(said.contains(QStringLiteral("has been given back its name\r\n") + k.home)) << said.toStdString();
+        EXPECT_FALSE(game.exists(k.aside));
+        EXPECT_EQ(snapshot(game.host(k.home)), setTree);
+        if (k.moveSource) {
+            EXPECT_TRUE(said.contains(QStringLiteral("The previous car set is whole at\r\nD:\\archive\\old67\r\n")))
+                << said.toStdString();
+        }
+        if (!k.moveSource)
+            break; // the last case
+        // Back to the start for the next case.
+        QDir().rename(game.host(QStringLiteral("D:\\archive\\old67")), game.host(kCars));
+        QFile::remove(game.host(kGpl + QStringLiteral("\\cars\\carfolderswitch.zarv")));
+        makeCarSet(QStringLiteral("D:\\sets\\new"), "the new car set");
+    }
 }
 
 } // namespace

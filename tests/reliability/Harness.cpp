@@ -32,7 +32,9 @@ QProcessEnvironment environmentOf(const OpRun& op)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!op.crashDir.isEmpty()) {
-        env.insert(QStringLiteral("LD_PRELOAD"), crashLibrary());
+        // Around a mount namespace only the program itself gets the library.
+        env.insert(op.ownFileSystem.isEmpty() ? QStringLiteral("LD_PRELOAD") : QStringLiteral("VLM_PRELOAD"),
+                   crashLibrary());
         env.insert(QStringLiteral("VLM_CRASH_DIR"), op.crashDir);
         env.insert(QStringLiteral("VLM_CRASH_AT"), QString::number(op.crashAt));
         if (op.fullAfter >= 0)
@@ -51,9 +53,47 @@ OpResult run(const OpRun& op)
 {
     QProcess p;
     p.setProcessEnvironment(environmentOf(op));
-    p.start(op.program, op.args);
+    if (op.ownFileSystem.isEmpty()) {
+        p.start(op.program, op.args);
+        p.waitForFinished(120000);
+        return parse(p);
+    }
+    // The folder's content stays reachable through a bind mount while the
+    // tmpfs covers the folder; a kill of the program is passed on as a kill.
+    const QString disk = op.ownFileSystem + QStringLiteral(".disk");
+    QDir().mkpath(disk);
+    const QString script = QStringLiteral(
+        "set -u\n"
+        "mount --bind \"$OWN\" \"$DISK\" 2>/dev/null || exit 99\n"
+        "mount -t tmpfs -o \"$OPTS\" tmpfs \"$OWN\" 2>/dev/null || exit 99\n"
+        "echo 'namespace: ok'\n"
+        "cp -a \"$DISK/.\" \"$OWN/\"\n"
+        "LD_PRELOAD=\"${VLM_PRELOAD:-}\" \"$@\"\n"
+        "rc=$?\n"
+        "find \"$DISK\" -mindepth 1 -maxdepth 1 -exec rm -rf {} +\n"
+        "cp -a \"$OWN/.\" \"$DISK/\"\n"
+        "[ $rc -eq 137 ] && kill -9 $$\n"
+        "exit $rc\n");
+    QStringList args{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                     QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), op.program};
+    args += op.args;
+    QProcessEnvironment env = p.processEnvironment();
+    env.insert(QStringLiteral("OWN"), op.ownFileSystem);
+    env.insert(QStringLiteral("DISK"), disk);
+    env.insert(QStringLiteral("OPTS"), op.ownFileSystemOptions);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("unshare"), args);
+    OpResult result;
+    if (!p.waitForStarted()) {
+        result.notPermitted = true;
+        return result;
+    }
     p.waitForFinished(120000);
-    return parse(p);
+    QString out;
+    result = parse(p, &out);
+    result.notPermitted = !out.contains(QLatin1String("namespace: ok"));
+    QDir(disk).removeRecursively();
+    return result;
 }
 
 QStringList callsOf(OpRun op, const QString& scratchFolder)

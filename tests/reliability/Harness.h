@@ -15,6 +15,7 @@ struct OpResult
     QStringList said;      // every text the program showed, line breaks as "\n"
     QString outcome;
     QString errors;        // the program's stderr
+    bool notPermitted = false; // a file system of its own was asked for and could not be mounted
 };
 
 // Runs program with args. crashDir and crashAt set up the crash-point library
@@ -29,6 +30,11 @@ struct OpRun
     long long fullAfter = -1;
     QString log;
     QMap<QString, QString> env;
+    // A host folder (a drive) that gets a tmpfs of its own for the run, in a
+    // private mount namespace, so that moves to and from it copy for real:
+    // its content is copied onto the tmpfs before and back after the run.
+    QString ownFileSystem;
+    QString ownFileSystemOptions = QStringLiteral("size=64m");
 };
 OpResult run(const OpRun& op);
 

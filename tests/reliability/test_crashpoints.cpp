@@ -303,6 +303,109 @@ TEST(CrashPoints, CarFolderSwitchKeepsTheOldCarFolderWholeAtOneOfItsPlaces)
 }
 
 
+// Whether a run may give a drive a file system of its own here.
+bool ownFileSystemsPermitted()
+{
+    QTemporaryDir scratch;
+    OpRun probe;
+    probe.program = QStringLiteral("true");
+    probe.ownFileSystem = scratch.filePath(QStringLiteral("d"));
+    QDir().mkpath(probe.ownFileSystem);
+    return !run(probe).notPermitted;
+}
+
+// The Windows form of a place in the tree ("d/old/x" -> "D:\old\x").
+QString windowsForm(const QString& place)
+{
+    QString path = place;
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return path.left(1).toUpper() + QLatin1Char(':') + path.mid(1);
+}
+
+// The switch with D: on a file system of its own: the old set is moved to D:
+// and the new one moved from D:, both by copying. After every kill each set is
+// whole at one of its places and cars67 is one set or the other; the repeat
+// finishes, or refuses and names the place where each set is whole.
+TEST(CrashPoints, CarFolderSwitchAcrossFileSystemsKeepsEachSetWholeWhereTheNoticeSays)
+{
+    if (!ownFileSystemsPermitted())
+        GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -m needs root or a user namespace)";
+    Game game;
+    const QString templateRoot = game.root();
+    const QString cars = kGpl + QStringLiteral("cars/cars67");
+    copyTree(templateRoot + QStringLiteral("/") + cars, templateRoot + QStringLiteral("/d/cars2"));
+    game.fixture.writeFile(QStringLiteral("D:\\cars2\\lotus\\lot10.3do"), "another set");
+    game.fixture.makeFolder(QStringLiteral("D:\\old"));
+    const Tree all = snapshot(templateRoot);
+    const Tree oldSet = under(all, cars);
+    const Tree newSet = under(all, QStringLiteral("d/cars2"));
+    const QStringList oldPlaces{cars, cars + QStringLiteral(".velmora-moving"), QStringLiteral("d/old/cars67old"),
+                                QStringLiteral("d/old/cars67old.velmora-moving")};
+    const QStringList newPlaces{QStringLiteral("d/cars2"), QStringLiteral("d/cars2.velmora-moving"), cars};
+    const auto wholeAt = [](const Tree& tree, const Tree& set, const QStringList& places) {
+        for (const QString& place : places)
+            if (tree.contains(place) && under(tree, place) == set)
+                return place;
+        return QString();
+    };
+    const QStringList args{QStringLiteral("carfolder"), QStringLiteral("D:\\cars2"), QStringLiteral("D:\\old"),
+                           QStringLiteral("cars67old"), QStringLiteral("move"), QStringLiteral("keep")};
+    const auto makeOp = [&](const QString& root) {
+        OpRun op = velmoraRun(root, args);
+        op.ownFileSystem = root + QStringLiteral("/d");
+        return op;
+    };
+    {
+        // Without a kill the switch copies both ways and finishes.
+        QTemporaryDir clean;
+        copyTree(templateRoot, clean.path());
+        OpRun op = makeOp(clean.path());
+        op.crashDir.clear();
+        const OpResult r = run(op);
+        ASSERT_EQ(r.outcome, QStringLiteral("done")) << join(r.said).toStdString();
+        const Tree tree = snapshot(clean.path());
+        ASSERT_EQ(under(tree, cars), newSet);
+        ASSERT_EQ(under(tree, QStringLiteral("d/old/cars67old")), oldSet);
+    }
+    const int points = everyCrashPoint(
+        templateRoot, makeOp,
+        [&](const QString&, const Tree& tree) {
+            EXPECT_FALSE(wholeAt(tree, oldSet, oldPlaces).isEmpty()) << "the old car set is whole nowhere";
+            EXPECT_FALSE(wholeAt(tree, newSet, newPlaces).isEmpty()) << "the new car set is whole nowhere";
+            if (tree.contains(cars)) {
+                EXPECT_TRUE(under(tree, cars) == oldSet || under(tree, cars) == newSet) << "cars67 is neither set";
+            }
+        },
+        [&](const QString& root, const OpResult& again) {
+            const Tree tree = snapshot(root);
+            const QString said = join(again.said);
+            const QString oldAt = wholeAt(tree, oldSet, oldPlaces);
+            const QString newAt = wholeAt(tree, newSet, newPlaces);
+            ASSERT_FALSE(oldAt.isEmpty()) << "after the repeat: " << said.toStdString();
+            ASSERT_FALSE(newAt.isEmpty()) << "after the repeat: " << said.toStdString();
+            if (again.outcome == QLatin1String("done")) {
+                EXPECT_EQ(newAt, cars);
+                EXPECT_EQ(oldAt, QStringLiteral("d/old/cars67old"));
+                for (const QString& place : oldPlaces + newPlaces) {
+                    if (place.endsWith(QLatin1String(".velmora-moving"))) {
+                        EXPECT_FALSE(tree.contains(place)) << place.toStdString() << " left behind";
+                    }
+                }
+                EXPECT_FALSE(tree.contains(kGpl + QStringLiteral("cars/carfolderswitch.zarv")));
+                EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+            } else {
+                EXPECT_EQ(again.outcome, QStringLiteral("refused")) << said.toStdString();
+                // Only a game without its car folder is refused; the message names where each set is.
+                EXPECT_FALSE(tree.contains(cars));
+                EXPECT_TRUE(said.contains(windowsForm(oldAt))) << oldAt.toStdString() << "\n" << said.toStdString();
+                EXPECT_TRUE(said.contains(windowsForm(newAt))) << newAt.toStdString() << "\n" << said.toStdString();
+                EXPECT_FALSE(oldAt.endsWith(QLatin1String(".velmora-moving")) || newAt.endsWith(QLatin1String(".velmora-moving")))
+                    << "the repeat gives whole sets back their names";
+            }
+        });
+    ::testing::Test::RecordProperty("crash_points", points);
+}
+
 TEST(CrashPoints, FontPatchLeavesTheOldOrTheNewGplExe)
 {
     Game game;

@@ -114,4 +114,61 @@ TEST(FullDisk, EveryWritePathKeepsTheOriginalAndSaysDiskFull)
     }
 }
 
+// The car-folder switch with D: on a small file system of its own, so that the
+// current car folder moved there is really copied. Too little room is refused
+// before any change, naming the drive; room that runs out all the same (here:
+// no more entries) is "61 Disk full" naming the file written, and the switch
+// is rolled back with nothing of ours left.
+TEST(FullDisk, CarFolderMovedToAFullDrive)
+{
+    struct Switch
+    {
+        const char* what;
+        QString options; // of D:'s tmpfs; %1: entries D: holds now
+        QString said;    // what the program must say
+    };
+    const QList<Switch> cases = {
+        {"too little room", QStringLiteral("size=1m"), QStringLiteral("There is not enough room on the drive D:")},
+        {"no more entries", QStringLiteral("size=64m,nr_inodes=%1"), QStringLiteral("61\\nDisk full")},
+    };
+    for (const Switch& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFixture game;
+        game.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
+        game.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
+        // A current set bigger than D:'s room in the first case.
+        game.writeFile(QStringLiteral("C:\\sierra\\gpl\\cars\\cars67\\lotus\\big.3do"), QByteArray(2 << 20, 'x'));
+        const QString root = QFileInfo(game.driveHost(QLatin1Char('C'))).absolutePath();
+        copyTree(root + QStringLiteral("/c/sierra/gpl/cars/cars67"), root + QStringLiteral("/d/cars2"));
+        QFile::remove(root + QStringLiteral("/d/cars2/lotus/big.3do"));
+        game.makeFolder(QStringLiteral("D:\\old"));
+        const Tree before = snapshot(root);
+        int entriesOnD = 0;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            entriesOnD += it.key().startsWith(QLatin1String("d/")) ? 1 : 0;
+
+        OpRun op;
+        op.program = velmoraOp();
+        op.args = QStringList{root, QStringLiteral("carfolder"), QStringLiteral("D:\\cars2"), QStringLiteral("D:\\old"),
+                              QStringLiteral("cars67old"), QStringLiteral("copy"), QStringLiteral("keep")};
+        op.ownFileSystem = root + QStringLiteral("/d");
+        // Room for what D: holds, a few more entries, and not the old set's.
+        op.ownFileSystemOptions = c.options.contains(QLatin1String("%1")) ? c.options.arg(entriesOnD + 4) : c.options;
+        const OpResult result = run(op);
+        if (result.notPermitted)
+            GTEST_SKIP() << "no private mount namespace with a tmpfs here (unshare -m needs root or a user namespace)";
+
+        EXPECT_FALSE(result.killed) << result.errors.toStdString();
+        const QString said = join(result.said);
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        if (c.said.startsWith(QLatin1String("61"))) {
+            EXPECT_TRUE(said.contains(QStringLiteral("D:\\old\\cars67old\\"))) << "names the file written: "
+                                                                              << said.toStdString();
+        }
+        const Tree now = snapshot(root);
+        EXPECT_TRUE(now == before) << difference(before, now).toStdString();
+        EXPECT_TRUE(leftoverTemporaries(now).isEmpty()) << join(leftoverTemporaries(now)).toStdString();
+    }
+}
+
 } // namespace

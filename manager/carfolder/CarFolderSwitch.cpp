@@ -145,10 +145,14 @@ struct Whereabouts
     bool oldDeleted = false; // the delete variant got as far as deleting it
     QStringList leftovers;   // asides whose set is whole elsewhere (or, deleted, wanted by no one)
     QList<QPair<QString, QString>> putBack; // an aside holding a whole set -> the name it goes back to
+    bool carHoldsASet = false; // the car folder holds one of the two sets
 };
 
 Whereabouts locate(const FileSystem& fs, const QString& carFolder, const SwitchRecord& record)
 {
+    // Each step's places are looked at from the one it arrives at backwards,
+    // and the car folder's own name last: a folder there in other letters
+    // (a twin that turned up) must not pass for a set that is elsewhere.
     Whereabouts w;
     const auto exists = [&fs](const QString& path) { return !path.isEmpty() && fs.FolderExists(path); };
     const QString carAside = asideOf(carFolder);
@@ -169,9 +173,46 @@ Whereabouts locate(const FileSystem& fs, const QString& carFolder, const SwitchR
             w.putBack.append({aside, place});
         }
     };
+    const bool away = record.phase == QLatin1String("away");
+    const bool back = record.phase == QLatin1String("back");
 
-    const bool newIsIn = record.phase == QLatin1String("in") && carThere;
+    // The previous set.
+    if (record.deleteVariant) {
+        if (!back && !away && carThere) {
+            w.oldDeleted = true; // the new set is in; the aside is wanted by no one
+            leftover(carAside);
+        } else if (exists(carAside)) {
+            w.oldAt = carAside; // the step away is one rename or a copy that arrives whole
+            w.putBack.append({carAside, carFolder});
+        } else if (carThere) {
+            w.oldAt = carFolder;
+        }
+    } else if (back) {
+        if (exists(target)) {
+            w.oldAt = target;
+        } else if (exists(targetAside) && !carThere) {
+            wholeAt(w.oldAt, target, targetAside);
+        } else if (carThere) {
+            w.oldAt = carFolder;
+            leftover(targetAside);
+        }
+    } else if (away) {
+        if (exists(target)) {
+            w.oldAt = target;
+            leftover(carAside);
+        } else if (exists(carAside)) {
+            w.oldAt = carAside; // the step away is one rename or a copy that arrives whole
+            w.putBack.append({carAside, carFolder});
+        } else if (carThere) {
+            w.oldAt = carFolder;
+        }
+    } else {
+        wholeAt(w.oldAt, target, targetAside);
+        leftover(carAside); // the move away had finished before the new set came
+    }
+
     // The new set.
+    const bool newIsIn = !away && !back && carThere && w.oldAt != carFolder;
     if (newIsIn) {
         w.newAt = carFolder;
         if (record.moveSource)
@@ -179,34 +220,7 @@ Whereabouts locate(const FileSystem& fs, const QString& carFolder, const SwitchR
     } else {
         wholeAt(w.newAt, source, sourceAside);
     }
-    // The previous set.
-    if (record.deleteVariant) {
-        if (newIsIn) {
-            w.oldDeleted = true;
-            leftover(carAside);
-        } else {
-            wholeAt(w.oldAt, carFolder, carAside);
-        }
-    } else if (record.phase == QLatin1String("away")) {
-        if (carThere) {
-            w.oldAt = carFolder;
-        } else if (exists(target)) {
-            w.oldAt = target;
-            leftover(carAside);
-        } else {
-            wholeAt(w.oldAt, carFolder, carAside);
-        }
-    } else if (record.phase == QLatin1String("back")) {
-        if (carThere) {
-            w.oldAt = carFolder;
-            leftover(targetAside);
-        } else {
-            wholeAt(w.oldAt, target, targetAside);
-        }
-    } else {
-        wholeAt(w.oldAt, target, targetAside);
-        leftover(carAside); // the move away had finished before the new set came
-    }
+    w.carHoldsASet = w.oldAt == carFolder || w.newAt == carFolder;
     return w;
 }
 
@@ -456,14 +470,11 @@ bool CarFolderSwitch::SwitchWasCutShort(const FileSystem& fs, const QString& gpl
     const SwitchRecord record = readRecord(fs, gplFolder);
     if (!record.present)
         return false;
-    const QString carFolder = carFolderOf(gplFolder);
-    if (!fs.FolderExists(carFolder))
-        return true;
-    // With the car folder in place, a record matters only while something of
+    // With a set in the car folder, a record matters only while something of
     // the switch is left aside; a record that merely could not be removed
     // after a finished switch does not.
-    const Whereabouts w = locate(fs, carFolder, record);
-    return !w.leftovers.isEmpty() || !w.putBack.isEmpty();
+    const Whereabouts w = locate(fs, carFolderOf(gplFolder), record);
+    return !w.carHoldsASet || !w.leftovers.isEmpty() || !w.putBack.isEmpty();
 }
 
 QString CarFolderSwitch::InterruptedNotice(const FileSystem& fs, const QString& gplFolder)
@@ -478,14 +489,20 @@ QString CarFolderSwitch::InterruptedNotice(const FileSystem& fs, const QString& 
             + QStringLiteral(" is missing. Put a car folder there before switching car folders again.");
     }
     const Whereabouts w = locate(fs, carFolder, record);
-    QString text = missing ? QStringLiteral("The GPL car folder ") + carFolder
-            + QStringLiteral(" is missing: an earlier switch of the car folder did not finish.")
-                           : QStringLiteral("An earlier switch of the car folder did not finish.");
+    QString text;
+    if (missing)
+        text = QStringLiteral("The GPL car folder ") + carFolder
+            + QStringLiteral(" is missing: an earlier switch of the car folder did not finish.");
+    else if (!w.carHoldsASet)
+        text = QStringLiteral("An earlier switch of the car folder did not finish, and what is now at ") + carFolder
+            + QStringLiteral(" is neither of its car sets.");
+    else
+        text = QStringLiteral("An earlier switch of the car folder did not finish.");
     text += kLine + kLine + whereText(w);
     if (!w.putBack.isEmpty() || !w.leftovers.isEmpty())
         text += kLine + QStringLiteral("The next Save gives such folders back their names and removes the leftovers.")
             + kLine;
-    if (missing && w.putBack.isEmpty())
+    if (!w.carHoldsASet && w.putBack.isEmpty())
         text += kLine + QStringLiteral("Move the previous car folder back to ") + carFolder
             + QStringLiteral(" before switching car folders again.");
     return text;
@@ -532,7 +549,7 @@ QString CarFolderSwitch::Recover(const QString& gplFolder)
         }
     }
     const Whereabouts after = locate(m_fs, carFolder, record);
-    if (m_fs.FolderExists(carFolder) && after.leftovers.isEmpty() && after.putBack.isEmpty())
+    if (after.carHoldsASet && after.leftovers.isEmpty() && after.putBack.isEmpty())
         quietly([&] { m_fs.DeleteFile(journalOf(gplFolder), true); });
     if (done.isEmpty())
         return QString();
@@ -610,16 +627,13 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& given)
     // its car folder, a new switch could overwrite the only copy of the old
     // set: the user puts things right first.
     const QString recovered = Recover(choices.gplFolder);
-    if (!m_fs.FolderExists(carFolder)) {
-        m_prompts.Message(recovered.isEmpty() ? InterruptedNotice(m_fs, choices.gplFolder)
-                                              : recovered + kLine + InterruptedNotice(m_fs, choices.gplFolder),
-                          kNoticeWidth, kNoticeHeight);
+    const QString notice = InterruptedNotice(m_fs, choices.gplFolder);
+    if (!notice.isEmpty()) {
+        m_prompts.Message(recovered.isEmpty() ? notice : recovered + kLine + notice, kNoticeWidth, kNoticeHeight);
         return Outcome::Refused;
     }
     if (!recovered.isEmpty())
         m_prompts.Message(recovered, kNoticeWidth, kNoticeHeight);
-    if (SwitchWasCutShort(m_fs, choices.gplFolder)) // something is still aside: named above
-        return Outcome::Refused;
 
     try {
         if (!IsValidCarFolder(choices.source)) {
@@ -651,6 +665,18 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& given)
             if (!old.readOnlyFile.isEmpty())
                 throw VbError::onPath(VbErr::PermissionDenied, old.readOnlyFile);
         }
+    } catch (const VbError& e) {
+        m_prompts.ErrorReport(e, ReportStyle::HandlerError);
+        return Outcome::Failed;
+    }
+
+    // The folder overwritten goes before the record is written: no set is
+    // in it, and the record's places must never take a half-deleted folder
+    // for one that has arrived.
+    try {
+        if (!choices.deleteCurrent && m_fs.FolderExists(target))
+            m_prompts.RunStep(QStringLiteral("Deleting the folder ") + target,
+                              [&](const FileSystem::Progress&) { m_fs.DeleteFolder(target, false); });
         WriteRecord(choices, target, "away");
     } catch (const VbError& e) {
         m_prompts.ErrorReport(e, ReportStyle::HandlerError);
@@ -675,9 +701,6 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& given)
             m_prompts.RunStep(QStringLiteral("Setting the current car folder aside"),
                               [&](const FileSystem::Progress&) { m_fs.MoveFolder(carFolder, carAside); });
         } else {
-            if (m_fs.FolderExists(target))
-                m_prompts.RunStep(QStringLiteral("Deleting the folder ") + target,
-                                  [&](const FileSystem::Progress&) { m_fs.DeleteFolder(target, false); });
             noteLeftover(MoveWhole(carFolder, target, QStringLiteral("Moving the current car folder to ") + target,
                                    true));
         }
@@ -720,8 +743,8 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& given)
                                        "put back as ")
                     + carFolder + QStringLiteral(".");
             } catch (const VbError& back) {
-                const Whereabouts w = locate(m_fs, carFolder, readRecord(m_fs, choices.gplFolder));
-                const QString oldAt = w.oldAt.isEmpty() ? from : w.oldAt;
+                // A put-back that fails has not begun, or has gone back to where it began.
+                const QString oldAt = m_fs.FolderExists(from) ? from : asideOf(from);
                 state = withError(QStringLiteral("The new car folder could not be brought in, and the current car "
                                                  "folder could not be put back. It is now at ")
                                       + oldAt + QStringLiteral(". The game has no car folder until it is moved back to ")
@@ -748,8 +771,9 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& given)
         }
     }
 
-    // The record stays while the game has no car folder or something is left aside.
-    if (m_fs.FolderExists(carFolder) && leftovers.isEmpty())
+    // The record stays while the car folder holds neither set or something is left aside.
+    const Whereabouts now = locate(m_fs, carFolder, readRecord(m_fs, choices.gplFolder));
+    if (now.carHoldsASet && now.leftovers.isEmpty() && now.putBack.isEmpty() && leftovers.isEmpty())
         quietly([&] { m_fs.DeleteFile(journalOf(choices.gplFolder), true); });
 
     if (failure) {

@@ -33,8 +33,8 @@ using HostFiles::toStd;
 void removeTree(const QString& host, const std::function<QString(const QString&)>& shown)
 {
     std::error_code ec;
-    std::vector<fs::path> folders;
     const fs::path root = toStd(host);
+    std::vector<fs::path> folders{root}; // each folder before those inside it
     fs::recursive_directory_iterator it(root, ec);
     if (ec)
         fail(ec, VbErr::PathNotFound, host);
@@ -53,7 +53,6 @@ void removeTree(const QString& host, const std::function<QString(const QString&)
         if (ec)
             fail(ec, VbErr::PathNotFound, host);
     }
-    folders.push_back(root);
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
         FileFaults::check(FileFaults::Op::Delete, shown(fromStd(*folder)));
         fs::remove(*folder, ec);
@@ -380,9 +379,9 @@ FileSystem::FolderSurvey FileSystem::Survey(const QString& folder, qint64 blockS
     };
     const auto checkFolder = [&](const QString& host) {
         // Removing or adding an entry needs write and search rights on its folder.
-        if (::access(QFile::encodeName(host).constData(), W_OK | X_OK) != 0)
+        if (::faccessat(AT_FDCWD, QFile::encodeName(host).constData(), W_OK | X_OK, AT_EACCESS) != 0)
             note(survey.lockedFolder, host);
-        if (::access(QFile::encodeName(host).constData(), R_OK | X_OK) != 0)
+        if (::faccessat(AT_FDCWD, QFile::encodeName(host).constData(), R_OK | X_OK, AT_EACCESS) != 0)
             note(survey.unreadable, host);
         survey.roomNeeded += block; // a folder takes a block of its own
     };

@@ -41,7 +41,10 @@ Tree snapshot(const QString& hostRoot)
         const QString path = it.next();
         const std::string key = QDir(hostRoot).relativeFilePath(path).toStdString();
         QFile file(path);
-        if (it.fileInfo().isDir())
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)))
+            tree[key] = "<special>"; // never opened: a pipe would wait for a writer
+        else if (it.fileInfo().isDir())
             tree[key + "/"] = "";
         else if (file.open(QIODevice::ReadOnly))
             tree[key] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toStdString();
@@ -614,9 +617,38 @@ TEST_F(CarFolderSwitchTest, LeftoverRecordWithNothingAsideIsQuietlyCleared)
 
 // A second entry in cars\ whose name is cars67 in other letters: the game
 // sees one of them, and the new set could end up merged into the other one.
+// What differs between two snapshots, for failure messages.
+std::string changes(const Tree& a, const Tree& b)
+{
+    std::string out;
+    for (const auto& [key, value] : a)
+        if (!b.count(key) || b.at(key) != value)
+            out += (b.count(key) ? "changed: " : "gone: ") + key + "\n";
+    for (const auto& [key, value] : b)
+        if (!a.count(key))
+            out += "new: " + key + "\n";
+    return out;
+}
+
+// A car set made beside the car folder under a name in other letters, on the
+// host itself (the program's own paths would find cars67).
+void makeTwin(const GameFixture& game, const QString& name, const QByteArray& marker)
+{
+    const QString twin = game.host(kGpl + QStringLiteral("\\cars")) + QLatin1Char('/') + name;
+    for (const TeamRow& row : TeamTable) {
+        QDir().mkpath(twin + QLatin1Char('/') + row.folder());
+        QFile file(twin + QLatin1Char('/') + row.folder() + QLatin1Char('/') + row.folder() + QStringLiteral(".dat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("twin data");
+    }
+    QFile file(twin + QStringLiteral("/set.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(marker);
+}
+
 TEST_F(CarFolderSwitchTest, TwinOfTheCarFolderIsRefusedUpFront)
 {
-    makeCarSet(kGpl + QStringLiteral("\\cars\\Cars67"), "the twin");
+    makeTwin(game, QStringLiteral("Cars67"), "the twin");
     const struct
     {
         const char* what;
@@ -626,14 +658,16 @@ TEST_F(CarFolderSwitchTest, TwinOfTheCarFolderIsRefusedUpFront)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         prompts = ScriptedPrompts();
+        const CarFolderChoices choices =
+            k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move);
         const auto before = everything();
-        EXPECT_EQ(save(k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move)),
-                  Outcome::Refused);
+        EXPECT_EQ(save(choices), Outcome::Refused)
+            << prompts.messages().join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(prompts.told.size(), 1);
         EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\nC:\\sierra\\gpl\\cars\\Cars67\r\n")))
             << prompts.told[0].message.toStdString();
         EXPECT_TRUE(prompts.asked.isEmpty());
-        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(everything() == before) << changes(before, everything());
     }
 }
 
@@ -654,7 +688,7 @@ TEST_F(CarFolderSwitchTest, TwinAppearingDuringTheSwitchIsNeverMergedInto)
             if (op == FileFaults::Op::Write && path.endsWith(QStringLiteral("carfolderswitch.zarv"))
                 && ++recordWrites == 2) {
                 made = true;
-                makeCarSet(twin, "the twin");
+                makeTwin(game, QStringLiteral("Cars67"), "the twin");
             }
         });
         EXPECT_EQ(save(renameChoices(QStringLiteral("old67"), move)), Outcome::Failed);
@@ -668,7 +702,13 @@ TEST_F(CarFolderSwitchTest, TwinAppearingDuringTheSwitchIsNeverMergedInto)
         EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\old67"))), oldTree);
         ASSERT_EQ(prompts.told.size(), 1);
         EXPECT_FALSE(prompts.told[0].message.contains(QStringLiteral("is in place")));
-        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("D:\\archive\\old67")));
+        EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("It is now at D:\\archive\\old67.")))
+            << prompts.told[0].message.toStdString();
+        // The record keeps saying where the old set is: the twin is neither set.
+        const FileSystem fs;
+        EXPECT_TRUE(CarFolderSwitch::SwitchWasCutShort(fs, kGpl + QLatin1Char('\\')));
+        EXPECT_TRUE(CarFolderSwitch::InterruptedNotice(fs, kGpl + QLatin1Char('\\'))
+                        .contains(QStringLiteral("The previous car set is whole at\r\nD:\\archive\\old67\r\n")));
         // Put things back for the next round.
         QDir(game.host(twin)).removeRecursively();
         QDir().rename(game.host(QStringLiteral("D:\\archive\\old67")), game.host(kCars));
@@ -704,14 +744,16 @@ TEST_F(CarFolderSwitchTest, SpecialAndUnreadableFilesAreRefusedByNameBeforeAnyCh
             if (!k.pipe && op == FileFaults::Op::Read && path.compare(k.path, Qt::CaseInsensitive) == 0)
                 throw VbError::onPath(VbErr::PermissionDenied, path);
         });
+        const CarFolderChoices choices =
+            k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move);
         const auto before = everything();
-        EXPECT_EQ(save(k.deleteVariant ? deleteChoices(k.move) : renameChoices(QStringLiteral("old67"), k.move)),
-                  Outcome::Refused);
+        EXPECT_EQ(save(choices), Outcome::Refused)
+            << prompts.messages().join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(prompts.told.size(), 1);
         EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\n") + k.path + QStringLiteral("\r\n")))
             << prompts.told[0].message.toStdString();
         EXPECT_TRUE(prompts.asked.isEmpty());
-        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(everything() == before) << changes(before, everything());
         if (k.pipe)
             QFile::remove(game.host(k.path));
     }
@@ -848,7 +890,7 @@ TEST_F(CarFolderSwitchTest, FoldersThatCannotBeEmptiedAreRefusedByNameBeforeAnyC
         EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\n") + k.locked + QStringLiteral("\r\n")))
             << prompts.told[0].message.toStdString();
         EXPECT_TRUE(prompts.asked.isEmpty());
-        EXPECT_EQ(everything(), before);
+        EXPECT_TRUE(everything() == before) << changes(before, everything());
         ::chmod(QFile::encodeName(game.host(k.locked)).constData(), 0755);
     }
 }
@@ -858,17 +900,18 @@ TEST_F(CarFolderSwitchTest, UnreadableFileIsRefusedByNameAsAnOrdinaryUser)
     const QString root = game.driveHost('C').section('/', 0, -2);
     const QString file = QStringLiteral("D:\\sets\\new\\ferrari\\ferrari.dat");
     ASSERT_EQ(::chmod(QFile::encodeName(game.host(file)).constData(), 0), 0);
+    const CarFolderChoices choices = renameChoices();
     const auto before = everything();
     {
         AsOrdinaryUser user(root);
         if (!user.ok())
             GTEST_SKIP() << "cannot act as an ordinary user here";
-        EXPECT_EQ(save(renameChoices()), Outcome::Refused);
+        EXPECT_EQ(save(choices), Outcome::Refused) << prompts.messages().join(QLatin1Char('\n')).toStdString();
     }
     ASSERT_EQ(prompts.told.size(), 1);
     EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\r\n") + file + QStringLiteral("\r\n")))
         << prompts.told[0].message.toStdString();
-    EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(everything() == before) << changes(before, everything());
 }
 
 // Another file system: the /dev/shm memory disk as drive E:.

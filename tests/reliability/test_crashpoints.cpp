@@ -284,15 +284,25 @@ TEST(CrashPoints, CarFolderSwitchKeepsTheOldCarFolderWholeAtOneOfItsPlaces)
         return under(tree, kGpl + QStringLiteral("cars/cars67")) == oldSet
             || under(tree, QStringLiteral("d/old/cars67old")) == oldSet;
     };
+    // A repeat after a switch that had finished (killed as its record went)
+    // is a new switch, which asks to overwrite the old set: the player says No.
+    const auto carFolderRun = [&](const QString& root) {
+        OpRun op = velmoraRun(root, args);
+        op.env.insert(QStringLiteral("VLM_OVERWRITE"), QStringLiteral("no"));
+        return op;
+    };
     const int points = everyCrashPoint(
-        templateRoot, [&](const QString& root) { return velmoraRun(root, args); },
+        templateRoot, carFolderRun,
         [&](const QString&, const Tree& tree) { EXPECT_TRUE(oldSetWhole(tree)) << "the old car set is whole nowhere"; },
         [&](const QString& root, const OpResult& again) {
             const Tree tree = snapshot(root);
             EXPECT_TRUE(oldSetWhole(tree)) << "after the repeat: " << join(again.said).toStdString();
             // A repeat either finishes, or (the car folder missing) is refused before any
             // write; then a half copy of ours waits, hidden, for the next write to its folder.
-            if (again.outcome == QLatin1String("done")) {
+            if (again.outcome == QLatin1String("declined")) {
+                EXPECT_EQ(under(tree, kGpl + QStringLiteral("cars/cars67")), under(tree, QStringLiteral("d/cars2")));
+                EXPECT_EQ(under(tree, QStringLiteral("d/old/cars67old")), oldSet);
+            } else if (again.outcome == QLatin1String("done")) {
                 EXPECT_EQ(under(tree, kGpl + QStringLiteral("cars/cars67")), under(tree, QStringLiteral("d/cars2")));
                 EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
             } else {
@@ -353,6 +363,7 @@ TEST(CrashPoints, CarFolderSwitchAcrossFileSystemsKeepsEachSetWholeWhereTheNotic
     const auto makeOp = [&](const QString& root) {
         OpRun op = velmoraRun(root, args);
         op.ownFileSystem = root + QStringLiteral("/d");
+        op.env.insert(QStringLiteral("VLM_OVERWRITE"), QStringLiteral("no")); // as above
         return op;
     };
     {
@@ -383,7 +394,10 @@ TEST(CrashPoints, CarFolderSwitchAcrossFileSystemsKeepsEachSetWholeWhereTheNotic
             const QString newAt = wholeAt(tree, newSet, newPlaces);
             ASSERT_FALSE(oldAt.isEmpty()) << "after the repeat: " << said.toStdString();
             ASSERT_FALSE(newAt.isEmpty()) << "after the repeat: " << said.toStdString();
-            if (again.outcome == QLatin1String("done")) {
+            if (again.outcome == QLatin1String("declined")) { // the switch had finished
+                EXPECT_EQ(newAt, cars);
+                EXPECT_EQ(oldAt, QStringLiteral("d/old/cars67old"));
+            } else if (again.outcome == QLatin1String("done")) {
                 EXPECT_EQ(newAt, cars);
                 EXPECT_EQ(oldAt, QStringLiteral("d/old/cars67old"));
                 for (const QString& place : oldPlaces + newPlaces) {

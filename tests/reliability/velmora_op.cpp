@@ -6,7 +6,8 @@
 // ROOT holds the drives: ROOT/c is C:, ROOT/d is D:; Velmora's own folder is
 // C:\velmora\ and the game is in C:\sierra\gpl\. Every message, question and
 // error report is printed as "said: <text>" (questions are answered Yes, the
-// team chooser with the team in VLM_TEAM), and the outcome as "outcome: <name>".
+// team chooser with the team in VLM_TEAM; with VLM_OVERWRITE=no the question
+// whether to overwrite a folder is answered No), and the outcome as "outcome: <name>".
 //
 // Operations:
 //   roster-save                    driver_1's car number set to 42 and saved, as the car-number box does
@@ -61,7 +62,8 @@ public:
     bool Ask(const Question& question) override
     {
         say(question.text);
-        return true;
+        // VLM_OVERWRITE=no: a player who would not overwrite a folder already there.
+        return !(question.text.startsWith(QLatin1String("The folder ")) && qEnvironmentVariable("VLM_OVERWRITE") == QLatin1String("no"));
     }
     QString ChooseTeam() override { return qEnvironmentVariable("VLM_TEAM"); }
     void ErrorReport(const VbError& error, ReportStyle style) override { say(::ErrorReport::text(error, style)); }

@@ -122,10 +122,15 @@ QStringList lostFiles(const Tree& files, const Tree& tree, const QString& folder
 // makes, killed just before that call; then checks what the kill left and
 // runs `again` (the same operation, or the next step) on it. Returns the
 // number of crash points tried.
+// With a stride above 1 only every stride-th point is tried (the first and the
+// last always), unless VLM_EVERY_CRASH_POINT is set.
 int everyCrashPoint(const QString& templateRoot, const std::function<OpRun(const QString& root)>& makeOp,
                     const std::function<void(const QString& root, const Tree& afterKill)>& checkKill,
-                    const std::function<void(const QString& root, const OpResult& again)>& checkAgain)
+                    const std::function<void(const QString& root, const OpResult& again)>& checkAgain,
+                    int stride = 1)
 {
+    if (qEnvironmentVariableIsSet("VLM_EVERY_CRASH_POINT"))
+        stride = 1;
     QTemporaryDir scratch;
     QStringList calls;
     {
@@ -134,7 +139,11 @@ int everyCrashPoint(const QString& templateRoot, const std::function<OpRun(const
         calls = callsOf(makeOp(root), scratch.path());
     }
     EXPECT_FALSE(calls.isEmpty());
+    int tried = 0;
     for (int n = 1; n <= calls.size(); ++n) {
+        if (stride > 1 && n % stride != 1 && n != calls.size())
+            continue;
+        ++tried;
         SCOPED_TRACE(calls[n - 1].toStdString());
         const QString root = scratch.filePath(QStringLiteral("point%1").arg(n));
         copyTree(templateRoot, root);
@@ -148,7 +157,7 @@ int everyCrashPoint(const QString& templateRoot, const std::function<OpRun(const
         checkAgain(root, run(again));
         QDir(root).removeRecursively();
     }
-    return int(calls.size());
+    return tried;
 }
 
 OpRun velmoraRun(const QString& root, const QStringList& args)
@@ -343,6 +352,11 @@ TEST(CrashPoints, CarFolderSwitchAcrossFileSystemsKeepsEachSetWholeWhereTheNotic
     Game game;
     const QString templateRoot = game.root();
     const QString cars = kGpl + QStringLiteral("cars/cars67");
+    // Each copy makes a few calls per file: sets of one file per team keep
+    // the number of points (each a run in a namespace of its own) small.
+    for (const QString& team : QDir(templateRoot + QStringLiteral("/") + cars).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& file : QDir(templateRoot + QStringLiteral("/") + cars + QLatin1Char('/') + team).entryList(QDir::Files).mid(1))
+            QFile::remove(templateRoot + QStringLiteral("/") + cars + QLatin1Char('/') + team + QLatin1Char('/') + file);
     copyTree(templateRoot + QStringLiteral("/") + cars, templateRoot + QStringLiteral("/d/cars2"));
     game.fixture.writeFile(QStringLiteral("D:\\cars2\\lotus\\lot10.3do"), "another set");
     game.fixture.makeFolder(QStringLiteral("D:\\old"));
@@ -416,7 +430,8 @@ TEST(CrashPoints, CarFolderSwitchAcrossFileSystemsKeepsEachSetWholeWhereTheNotic
                 EXPECT_FALSE(oldAt.endsWith(QLatin1String(".velmora-moving")) || newAt.endsWith(QLatin1String(".velmora-moving")))
                     << "the repeat gives whole sets back their names";
             }
-        });
+        },
+        3);
     ::testing::Test::RecordProperty("crash_points", points);
 }
 

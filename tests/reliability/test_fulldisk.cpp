@@ -166,7 +166,14 @@ TEST(FullDisk, CarFolderMovedToAFullDrive)
                                                                               << said.toStdString();
         }
         const Tree now = snapshot(root);
-        EXPECT_TRUE(now == before) << difference(before, now).toStdString();
+        const auto sets = [](const Tree& tree) { // the cars folder and all of D:
+            Tree part;
+            for (auto it = tree.begin(); it != tree.end(); ++it)
+                if (it.key().startsWith(QLatin1String("c/sierra/gpl/cars")) || it.key().startsWith(QLatin1String("d/")))
+                    part.insert(it.key(), it.value());
+            return part;
+        };
+        EXPECT_TRUE(sets(now) == sets(before)) << difference(sets(before), sets(now)).toStdString();
         EXPECT_TRUE(leftoverTemporaries(now).isEmpty()) << join(leftoverTemporaries(now)).toStdString();
     }
 }

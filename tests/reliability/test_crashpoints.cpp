@@ -408,9 +408,16 @@ TEST(CrashPoints, CarFolderSwitchAcrossFileSystemsKeepsEachSetWholeWhereTheNotic
             const QString newAt = wholeAt(tree, newSet, newPlaces);
             ASSERT_FALSE(oldAt.isEmpty()) << "after the repeat: " << said.toStdString();
             ASSERT_FALSE(newAt.isEmpty()) << "after the repeat: " << said.toStdString();
-            if (again.outcome == QLatin1String("declined")) { // the switch had finished
-                EXPECT_EQ(newAt, cars);
-                EXPECT_EQ(oldAt, QStringLiteral("d/old/cars67old"));
+            if (again.outcome == QLatin1String("declined") || again.outcome == QLatin1String("failed")) {
+                // The switch had finished: the repeat is a new switch, whose source has
+                // moved into the game (76 before any change) or whose target the player keeps.
+                EXPECT_EQ(newAt, cars) << said.toStdString();
+                EXPECT_EQ(oldAt, QStringLiteral("d/old/cars67old")) << said.toStdString();
+                for (const QString& place : oldPlaces + newPlaces) {
+                    if (place.endsWith(QLatin1String(".velmora-moving"))) {
+                        EXPECT_FALSE(tree.contains(place)) << place.toStdString() << " left behind";
+                    }
+                }
             } else if (again.outcome == QLatin1String("done")) {
                 EXPECT_EQ(newAt, cars);
                 EXPECT_EQ(oldAt, QStringLiteral("d/old/cars67old"));

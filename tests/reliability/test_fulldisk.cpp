@@ -45,7 +45,7 @@ TEST(FullDisk, EveryWritePathKeepsTheOriginalAndSaysDiskFull)
          QStringLiteral("there is not enough room on the drive")},
         {"car folder switch", {QStringLiteral("carfolder"), QStringLiteral("D:\\cars2"), QStringLiteral("D:\\old"),
                                QStringLiteral("cars67old"), QStringLiteral("copy"), QStringLiteral("keep")},
-         0, {gpl + "cars/cars67"}},
+         0, {gpl + "cars/cars67"}, false, QStringLiteral("There is not enough room on the drive C:")},
     };
 
     for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "finder/WebBrowser.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
+#include "widgets/Modal.h"
 #include "widgets/PictureButton.h"
 #include "widgets/WholeFrames.h"
 #include "platform/ErrorReport.h"
@@ -186,6 +187,7 @@ frmVLM::frmVLM(QWidget* parent) : QWidget(parent)
     BuildControls();
     MakeControllers();
     ConnectHandlers();
+    Modal::setMainWindow(this);
 }
 
 frmVLM::~frmVLM() = default;

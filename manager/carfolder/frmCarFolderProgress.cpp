@@ -87,7 +87,7 @@ void frmCarFolderProgress::img_Click(int index)
 
 void frmCarFolderProgress::Form_Load()
 {
-    CentreOnScreen();
+    CentreOnOwner();
     PaintBackground(this, pic[0]);
     ShowCounts(0, 0, 0);
 }

@@ -328,6 +328,8 @@ void VelmoraDialog::resizeEvent(QResizeEvent* event)
 
 void VelmoraDialog::showEvent(QShowEvent* event)
 {
+    // Before the desktop sees the window: it opens as its owner's.
+    Modal::belongToOwner(*this);
     Load();
     FirstDisplay();
     NameWindow();
@@ -423,17 +425,20 @@ bool VelmoraDialog::GrowToFit(MessageLabel* label)
         return false;
     Twips::resize(this, Twips::width(this), Twips::fromPixels(grown));
     LayOut();
-    CentreOnScreen();
+    CentreOnOwner();
     return true;
 }
 
-void VelmoraDialog::CentreOnScreen()
+void VelmoraDialog::CentreOnOwner()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
     QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    if (const QWidget* owner = Modal::owner(this)) {
+        frame.moveCenter(owner->frameGeometry().center());
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        frame.moveCenter(screen->availableGeometry().center());
+    } else {
+        return;
+    }
     // Moved in twips, so the size keeps reading back exactly as it was set.
     Twips::move(this, Twips::fromPixels(frame.left()), Twips::fromPixels(frame.top()));
 }

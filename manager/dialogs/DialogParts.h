@@ -126,8 +126,9 @@ protected:
 
     void LayOut();
 
-    // Where a freshly loaded window stands: the middle of the screen.
-    void CentreOnScreen();
+    // Where a freshly loaded window stands: the middle of the window it belongs
+    // to (see Modal::owner), or of the screen when none is shown.
+    void CentreOnOwner();
     // Grows the window's height until the label holds all of its text, up to
     // the screen's height (the label scrolls beyond that); centred again if it
     // grew. True when it grew.

@@ -92,7 +92,7 @@ void frmFile::setTopCaption(const QString& sValue)
 
 void frmFile::Form_Load()
 {
-    CentreOnScreen();
+    CentreOnOwner();
     Trap(ReportStyle::HandlerError, [this] {
         setWindowIcon(AppIcon());
         PaintBackground(this, pic[0], BackgroundVariant::FileChooser);

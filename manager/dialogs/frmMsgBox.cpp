@@ -35,7 +35,7 @@ void frmMsgBox::setMessage(const QString& strMessage)
 
 void frmMsgBox::Form_Load()
 {
-    CentreOnScreen();
+    CentreOnOwner();
     Trap(ReportStyle::HandlerError, [this] {
         lbl[0]->setText(m_message);
         PaintBackground(this, pic[0]);

@@ -46,7 +46,7 @@ frmTeamFolder::frmTeamFolder() : VelmoraDialog(Qt::Dialog | Qt::FramelessWindowH
 
 void frmTeamFolder::Form_Load()
 {
-    CentreOnScreen();
+    CentreOnOwner();
     Trap(ReportStyle::HandlerError, [this] {
         PaintBackground(this, pic[0]);
         img[0]->setPicture(LoadResPicture(PictureId::AcceptButton));

@@ -67,7 +67,7 @@ frmURL::frmURL()
 
 void frmURL::Form_Load()
 {
-    CentreOnScreen();
+    CentreOnOwner();
     Trap(ReportStyle::HandlerError, [this] {
         PaintBackground(this, pic[0]);
         img[0]->setPicture(LoadResPicture(PictureId::AcceptButton));

@@ -72,7 +72,7 @@ void frmYesNo::setYesDeletes(bool bValue)
 
 void frmYesNo::Form_Load()
 {
-    CentreOnScreen();
+    CentreOnOwner();
     Trap(ReportStyle::HandlerError, [this] {
         lbl[0]->setText(m_message);
         if (m_myHeight > 1155)

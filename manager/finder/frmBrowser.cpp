@@ -3,6 +3,7 @@
 #include "WebBrowser.h"
 #include "platform/ErrorReport.h"
 #include "platform/Twips.h"
+#include "widgets/Modal.h"
 #include "resources/Pictures.h"
 
 #include <QLineEdit>
@@ -90,6 +91,7 @@ void ShowBrowser(const QString& address, int left, int top, int width, int heigh
         // Loaded before it is shown, so that a failure while loading lands here
         // and no half-made window appears.
         browser->Load();
+        Modal::belongToOwner(*browser);
         browser->show();
         frmBrowser* shown = browser.release();
         Twips::setGeometry(shown, int(std::lround(left * 1.1)), int(std::lround(top * 1.1)), width,
@@ -110,6 +112,7 @@ QWidget* ShowBrowserForPage(const QString& address, const QWidget* opener)
         view = browser->web->MakeView();
         if (!view)
             return;
+        Modal::belongToOwner(*browser);
         browser->show();
         frmBrowser* shown = browser.release();
         const QWidget* place = opener ? opener->window() : nullptr;

@@ -60,7 +60,7 @@ frmDownload::frmDownload(const QString& name, const QString& folder, QWidget* pa
 
 void frmDownload::Form_Load()
 {
-    CentreOnScreen();
+    CentreOnOwner();
     PaintBackground(this, pic[0]);
     img[0]->setPicture(LoadResPicture(PictureId::CancelButton));
     img[0]->setCursor(HandCursor());

@@ -2,8 +2,11 @@
 
 #include "platform/ErrorReport.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
 
 namespace {
 // The standard message box of the error reports (platform/ErrorReport).
@@ -27,6 +30,17 @@ void showMessageBox(const QString& text, MsgIcon icon, const QString& caption)
 // it is linked into every program that can show one.
 [[maybe_unused]] const bool messageBoxInstalled = (ErrorReport::setMessageBox(&showMessageBox), true);
 
+QPointer<QWidget>& mainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+bool canOwn(const QWidget* candidate, const QWidget* window)
+{
+    return candidate && candidate != window && candidate->isVisible() && candidate->isWindow();
+}
+
 Modal::Responder& currentResponder()
 {
     static Modal::Responder responder;
@@ -34,8 +48,38 @@ Modal::Responder& currentResponder()
 }
 }
 
+void Modal::setMainWindow(QWidget* window)
+{
+    mainWindow() = window;
+}
+
+QWidget* Modal::owner(const QWidget* window)
+{
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow(),
+                               static_cast<QWidget*>(mainWindow())})
+        if (canOwn(candidate, window))
+            return candidate;
+    return nullptr;
+}
+
+void Modal::belongToOwner(QWidget& window)
+{
+    if (!window.isWindow())
+        return;
+    QWidget* owner = Modal::owner(&window);
+    if (!owner)
+        return;
+    window.winId(); // the window's handle, made now if it was not yet
+    if (QWindow* handle = window.windowHandle()) {
+        owner->winId();
+        if (handle->transientParent() == nullptr)
+            handle->setTransientParent(owner->windowHandle());
+    }
+}
+
 int Modal::exec(QDialog& dialog)
 {
+    belongToOwner(dialog);
     if (Responder& responder = currentResponder())
         return responder(dialog);
     return dialog.exec();

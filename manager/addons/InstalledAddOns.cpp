@@ -17,7 +17,11 @@ void ListInstalledAddOnNames(const QString& teamFolderPath, QStringList& names)
 {
     const FileSystem fs;
     const QStringList files = fs.GetFiles(teamFolderPath);
-    if (fs.FileExists(teamFolderPath + QLatin1Char('\\') + AddOnFiles::CarMarker))
+    // A car whose installation or removal was cut short is listed too, so that
+    // removing it can finish the job.
+    if (fs.FileExists(teamFolderPath + QLatin1Char('\\') + AddOnFiles::CarMarker)
+        || fs.FileExists(teamFolderPath + QLatin1Char('\\') + AddOnFiles::CarRemoval)
+        || fs.FileExists(teamFolderPath + QLatin1Char('\\') + AddOnFiles::CarArriving))
         names.append(AddOnFiles::CompleteCar);
     constexpr int kPrefix = 8; // "zarvacc_"
     constexpr int kExtension = 5; // ".zarv"

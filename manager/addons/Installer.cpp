@@ -7,6 +7,7 @@
 #include "platform/PrivateProfile.h"
 #include "app/IniRoutines.h"
 #include "WorkProgress.h"
+#include "platform/FileHash.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderBatch.h"
 #include "platform/Prompts.h"
@@ -153,6 +154,8 @@ bool Installation::putOldCarBack(const QString& backup, const QStringList& carFi
         }
         for (const QString& f : moved)
             m_fs.MoveFile(backup + f, m_team + QLatin1Char('\\'));
+        if (!backup.isEmpty() && m_fs.FileExists(backup + AddOnFiles::CarFiles))
+            m_fs.DeleteFile(backup + AddOnFiles::CarFiles, true);
         if (!backup.isEmpty() && m_fs.GetFiles(backup).isEmpty() && m_fs.GetSubFolders(backup).isEmpty())
             m_fs.DeleteFolder(backup);
         return true;
@@ -169,10 +172,38 @@ QString Installation::completeCar()
         // The team's data file belongs to the game, even when a package brings one.
         if (!AddOnFiles::IsItemPicture(f) && !IsTeamDataFile(f, m_folder))
             toCopy.append(f);
+    const QString note = team(AddOnFiles::CarArriving);
     QStringList carFiles;
     for (const QString& f : m_fs.GetFiles(m_team))
-        if (!IsTeamDataFile(f, m_folder))
+        if (!IsTeamDataFile(f, m_folder) && f.compare(AddOnFiles::CarArriving, Qt::CaseInsensitive) != 0)
             carFiles.append(f);
+    // A removal cut short is finished first, from remove mode.
+    if (m_fs.FileExists(team(AddOnFiles::CarRemoval)))
+        throw Refusal{AddOnMessages::CarRemovalUnfinished()};
+
+    // An installation cut short (the program killed part-way) left its note:
+    // the old car goes on into the backup it was going to, so that one
+    // folder holds it whole; what the aborted run brought in is not part of it.
+    QString resumed;
+    QStringList stale;
+    if (m_fs.FileExists(note)) {
+        const QString named = FolderNamedIn(m_fs, note);
+        const std::optional<CarFileList> list = named.isEmpty() ? std::nullopt : ReadCarList(m_fs, named);
+        if (list) {
+            resumed = named;
+            QStringList rest;
+            for (const QString& f : carFiles) {
+                const bool listed = std::any_of(list->begin(), list->end(), [&](const auto& e) {
+                    return e.first.compare(f, Qt::CaseInsensitive) == 0;
+                });
+                if (listed && !m_fs.FileExists(resumed + f))
+                    rest.append(f);
+                else
+                    stale.append(f);
+            }
+            carFiles = rest;
+        }
+    }
 
     // Every check before the first change.
     const QString likelyBackup =
@@ -207,15 +238,30 @@ QString Installation::completeCar()
 
     // The car that is there, an add-on car with its accessories included,
     // goes into a dated backup folder; on any failure it comes back.
-    QString backup;
+    QString backup = resumed;
     QStringList moved;
     try {
-        if (!carFiles.isEmpty()) {
+        if (resumed.isEmpty() && !carFiles.isEmpty()) {
             backup = MakeBackupFolder(BackupPurpose::Car, m_folder);
-            for (const QString& f : carFiles) {
-                m_fs.MoveFile(team(f), backup);
-                moved.append(f);
-            }
+            // What the backup must hold to be whole, before the first move.
+            CarFileList list;
+            for (const QString& f : carFiles)
+                list.append({f, m_fs.FileLen(team(f))});
+            WriteCarList(m_fs, backup, list);
+            TextWriter arriving = m_fs.CreateTextFile(note);
+            arriving.WriteLine(GameRelative(backup));
+            arriving.Close();
+        }
+        // The aborted run's own bookkeeping goes; its copies are overwritten.
+        for (const QString& f : stale)
+            if (AddOnFiles::IsBookkeepingName(f))
+                m_fs.DeleteFile(team(f), true);
+        for (const QString& f : carFiles) {
+            m_fs.MoveFile(team(f), backup);
+            moved.append(f);
+        }
+        if (!backup.isEmpty()) {
+            // Written once the old car is whole in its backup, so it is always right.
             TextWriter origin = m_fs.CreateTextFile(team(AddOnFiles::CarOrigin));
             origin.WriteLine(GameRelative(backup));
             origin.Close();
@@ -226,8 +272,24 @@ QString Installation::completeCar()
         for (const QString& f : toCopy)
             WorkProgress::advance(1, into.CopyIn(from, f));
         into.Sync();
+        if (m_fs.FileExists(note))
+            m_fs.DeleteFile(note, true);
     } catch (const VbError&) {
-        if (!putOldCarBack(backup, carFiles, moved))
+        // Resumed, the old car is all that its backup's list names.
+        QStringList oldCar = carFiles;
+        QStringList back = moved;
+        if (!resumed.isEmpty()) {
+            if (const std::optional<CarFileList> list = ReadCarList(m_fs, resumed)) {
+                oldCar.clear();
+                back.clear();
+                for (const auto& [name, size] : *list) {
+                    oldCar.append(name);
+                    if (m_fs.FileExists(resumed + name))
+                        back.append(name);
+                }
+            }
+        }
+        if (!putOldCarBack(backup, oldCar, back))
             m_afterFailure = AddOnMessages::OldCarNotPutBack(backup);
         throw;
     }
@@ -258,6 +320,8 @@ QString Installation::accessory()
             undo.emplace(m_fs, m_folder, m_item);
         } catch (const AccessoryUndo::UnsafeRecord& unsafe) {
             throw Refusal{AddOnMessages::UnsafeRecordEntry(unsafe.name)};
+        } catch (const AccessoryUndo::DamagedRecord& damaged) {
+            throw Refusal{AddOnMessages::DamagedEarlierRecord(damaged.record)};
         }
         const QStringList obstacles = undo->obstacles();
         if (!obstacles.isEmpty())
@@ -268,8 +332,12 @@ QString Installation::accessory()
     // and every name made must fit.
     AccessoryRecord record;
     record.sequence = nextSequence(teamFiles);
-    for (const QString& f : listed)
-        record.entries.append({f, into->FileExists(f)});
+    // Each file's size and hash as it goes in, so that a removal can tell a
+    // file the player changed since.
+    for (const QString& f : listed) {
+        const FileFingerprint print = FingerprintOf(m_fs, source(f));
+        record.entries.append({f, into->FileExists(f), FileCheck{print.size, print.hash}});
+    }
     const QString likelyBackup = BackupParent(BackupPurpose::Accessory) + m_folder + DateStamp(BackupClock::now())
         + kCounterRoom + QLatin1Char('\\');
     AccessoryRecord probe = record;
@@ -288,8 +356,12 @@ QString Installation::accessory()
 
     if (undo) {
         const QStringList problems = undo->run();
-        if (!problems.isEmpty())
-            throw Stopped{AddOnMessages::NotReinstalled(problems)};
+        if (!problems.isEmpty()) {
+            if (!undo->changed())
+                throw Refusal{AddOnMessages::CannotUndoEarlier(problems)};
+            throw Stopped{undo->recordKept() ? AddOnMessages::NotUndoneInPart(problems)
+                                             : AddOnMessages::NotReinstalled(problems)};
+        }
         into.emplace(m_fs, m_team); // the undo changed the folder
         for (RecordEntry& e : record.entries)
             e.replaced = into->FileExists(e.fileName);
@@ -324,7 +396,22 @@ QString Installation::accessory()
 
     transferPicturesAndDescription(AddOnFiles::Bitmap(m_item), AddOnFiles::Jpeg(m_item),
                                    AddOnFiles::Description(m_item), false);
-    return LoadResString(StringId::AccessoriesAdded);
+    const QString added = LoadResString(StringId::AccessoriesAdded);
+    if (undo && !undo->changedFiles().isEmpty())
+        return AddOnMessages::ChangedFilesKept(added, undo->changedKeptIn(), undo->changedFiles());
+    return added;
+}
+
+// The package's descriptor read whole, or a refusal that says why it cannot be.
+PackageDescriptor readDescriptor(const QString& packageFolder)
+{
+    try {
+        return PackageDescriptor::ReadWhole(packageFolder);
+    } catch (const VbError& e) {
+        throw Refusal{AddOnMessages::UnreadableDescriptor(DescriptorPath(packageFolder),
+                                                          QString::number(e.number()) + QLatin1Char(' ')
+                                                              + e.description())};
+    }
 }
 
 } // namespace
@@ -358,10 +445,12 @@ InstallOutcome InstallAddOn(const InstallRequest& request, Prompts& prompts)
                 outcome = InstallOutcome::NoTeam;
                 return;
             }
-            // The descriptor is read once per installation.
+            // The descriptor is read once per installation, and whole.
+            std::optional<PackageDescriptor> read;
+            if (!request.package)
+                read.emplace(readDescriptor(packageFolder));
             const QString description =
-                (request.package ? *request.package : PackageDescriptor::Read(packageFolder))
-                    .installDescriptionFile(folder, itemName);
+                (request.package ? *request.package : *read).installDescriptionFile(folder, itemName);
             Installation install(folder, request.sourceFolder, itemName, standardFolder, description, afterFailure);
             QString notice;
             {
@@ -386,7 +475,16 @@ InstallOutcome InstallPackageItem(const QString& packageFolder, const QString& i
 {
     InstallOutcome outcome = InstallOutcome::Failed;
     const bool read = Trap(prompts, ReportStyle::HandlerError, [&] {
-        const PackageDescriptor package = PackageDescriptor::Read(packageFolder);
+        // Team and kind come only from a descriptor read whole.
+        std::optional<PackageDescriptor> whole;
+        try {
+            whole.emplace(readDescriptor(packageFolder));
+        } catch (const Refusal& refusal) {
+            prompts.Tell(refusal);
+            outcome = InstallOutcome::NotRead;
+            return;
+        }
+        const PackageDescriptor& package = *whole;
         // Two items whose names differ only in case would share one folder and one record.
         if (const auto twins = package.caseTwins()) {
             prompts.Message(AddOnMessages::CaseTwins(twins->first, twins->second));

@@ -5,11 +5,15 @@
 #include "app/clsIniFile.h"
 #include "platform/Ansi.h"
 #include "platform/AtomicFile.h"
+#include "platform/ErrorReport.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "roster/TeamTable.h"
 
 #include <QFile>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 BackupClock::Source& clockSource()
@@ -37,7 +41,33 @@ RecordReading readRecord(const IniFileSnapshot& ini)
     bool ok = false;
     const qint64 n = sequence.toLongLong(&ok);
     r.sequence = ok && n > 0 ? n : 0;
+    for (qsizetype k = 1; k <= r.entries.size(); ++k) {
+        // "<size> <hash>"; anything else counts as no check.
+        const QStringList parts =
+            read(QStringLiteral("installedfiles"), QStringLiteral("file") + QString::number(k)).split(QLatin1Char(' '));
+        std::optional<FileCheck> check;
+        bool sized = false;
+        if (parts.size() == 2) {
+            const qint64 size = parts[0].toLongLong(&sized);
+            if (sized && size >= 0 && !parts[1].isEmpty())
+                check = FileCheck{size, parts[1].toLatin1().toLower()};
+        }
+        r.checks.append(check);
+    }
+    for (const auto& [file, state] : r.entries) {
+        const QString other = read(QStringLiteral("otheroriginals"), file);
+        if (!other.isEmpty() && other != kNotFound)
+            r.otherOriginals.append({file, other});
+    }
     return r;
+}
+
+bool listsFiles(const QString& text)
+{
+    for (const QString& line : PrivateProfile::Lines(text))
+        if (const auto name = PrivateProfile::SectionName(line); name && name->compare(QLatin1String("accessories"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 }
 
@@ -70,7 +100,8 @@ bool AddOnFiles::IsItemPicture(const QString& fileName)
 bool AddOnFiles::IsBookkeepingName(const QString& fileName)
 {
     const QString lower = fileName.toLower();
-    if (lower == CarMarker || lower == CarBitmap || lower == CarJpeg || lower == CarOrigin)
+    if (lower == CarMarker || lower == CarBitmap || lower == CarJpeg || lower == CarOrigin || lower == CarFiles
+        || lower == CarRemoval || lower == CarArriving)
         return true;
     for (const char* prefix : {"zarvacc_", "zarvdesc_", "zarvbmp_", "zarvjpg_", "zarvrestore_"})
         if (lower.startsWith(QLatin1String(prefix)))
@@ -184,15 +215,76 @@ QString BackupParent(BackupPurpose purpose)
 
 namespace {
 
+QString withoutSlash(QString path)
+{
+    while (path.endsWith(QLatin1Char('\\')))
+        path.chop(1);
+    return path;
+}
+
+// Every backup folder of a team that its bookkeeping names, lower-cased,
+// without a final "\": the records' standard folders, the car's origin and
+// the origins kept with the cars in the car backups. A folder deleted by hand
+// keeps its name taken, so no record can ever find another folder's files there.
+QSet<QString> NamedBackupFolders(const FileSystem& fs, const QString& teamFolder)
+{
+    QSet<QString> named;
+    const auto add = [&named](const QString& path) {
+        if (!path.isEmpty())
+            named.insert(withoutSlash(path).toLower());
+    };
+    const QString team = TeamFolderPath(teamFolder);
+    try {
+        for (const QString& f : fs.GetFiles(team)) {
+            const QString lower = f.toLower();
+            if (lower.startsWith(AddOnFiles::RecordPrefix) && lower.endsWith(QLatin1String(".zarv")))
+                add(GameFolderPath(ReadAccessoryRecordText(Ansi::decode(fs.ReadAll(team + QLatin1Char('\\') + f))).standard));
+        }
+    } catch (const VbError&) {
+        // a folder or record that cannot be read names nothing
+    }
+    add(FolderNamedIn(fs, team + QLatin1Char('\\') + AddOnFiles::CarOrigin));
+    add(FolderNamedIn(fs, team + QLatin1Char('\\') + AddOnFiles::CarArriving));
+    // A car removal under way names the folder it fills and the one it empties.
+    try {
+        const QString journal = team + QLatin1Char('\\') + AddOnFiles::CarRemoval;
+        if (fs.FileExists(journal)) {
+            TextReader in = fs.OpenTextFile(journal);
+            for (int line = 0; line < 2 && !in.AtEndOfStream(); ++line)
+                add(GameFolderPath(in.ReadLine().trimmed()));
+        }
+    } catch (const VbError&) {
+    }
+    const QString cars = BackupParent(BackupPurpose::Car);
+    try {
+        if (fs.FolderExists(cars))
+            for (const QString& sub : fs.GetSubFolders(cars))
+                if (sub.startsWith(teamFolder, Qt::CaseInsensitive))
+                    add(FolderNamedIn(fs, cars + sub + QLatin1Char('\\') + AddOnFiles::CarOrigin));
+    } catch (const VbError&) {
+    }
+    return named;
+}
+
 // The name a new backup folder gets, ending in "\"; the parent is made if missing.
+// The stamp is as it always was; a counter follows whenever a folder of that
+// name exists or any bookkeeping names one.
 QString NewBackupFolderName(const FileSystem& fs, BackupPurpose purpose, const QString& teamFolder)
 {
     const QString stamp = DateStamp(BackupClock::now());
     const QString parent = BackupParent(purpose);
+    const QSet<QString> named = NamedBackupFolders(fs, teamFolder);
+    const auto taken = [&](const QString& candidate) {
+        return fs.FolderExists(candidate) || fs.FileExists(candidate) || named.contains(candidate.toLower());
+    };
     QString folder;
     if (!fs.FolderExists(parent)) {
         fs.CreateFolder(parent);
-        folder = parent + teamFolder + stamp + QLatin1Char('\\');
+        const QString base = parent + teamFolder + stamp;
+        QString candidate = base;
+        for (int n = 1; taken(candidate); ++n)
+            candidate = base + QString::number(n);
+        folder = candidate + QLatin1Char('\\');
     } else {
         // Records made once the parent exists carry this spelling; it is the
         // same folder on the game's file system.
@@ -201,7 +293,7 @@ QString NewBackupFolderName(const FileSystem& fs, BackupPurpose purpose, const Q
             : strGPLFolder + QStringLiteral("cars\\replacedAccessories\\");
         const QString base = spelled + teamFolder + stamp;
         QString candidate = base;
-        for (int n = 1; fs.FolderExists(candidate) || fs.FileExists(candidate); ++n)
+        for (int n = 1; taken(candidate); ++n)
             candidate = base + QString::number(n);
         folder = candidate + QLatin1Char('\\');
     }
@@ -242,6 +334,75 @@ QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder,
     return folder;
 }
 
+QString FolderNamedIn(const FileSystem& fs, const QString& file)
+{
+    try {
+        if (!fs.FileExists(file))
+            return QString();
+        TextReader in = fs.OpenTextFile(file);
+        const QString named = in.AtEndOfStream() ? QString() : GameFolderPath(in.ReadLine().trimmed());
+        return named.isEmpty() || named.endsWith(QLatin1Char('\\')) ? named : named + QLatin1Char('\\');
+    } catch (const VbError&) {
+        return QString();
+    }
+}
+
+void WriteCarList(const FileSystem& fs, const QString& backup, const CarFileList& files)
+{
+    // A tab never is part of a name the game can hold.
+    TextWriter out = fs.CreateTextFile(backup + AddOnFiles::CarFiles);
+    for (const auto& [name, size] : files)
+        out.WriteLine(QString::number(size) + QLatin1Char('\t') + name);
+    out.Close();
+}
+
+std::optional<CarFileList> ReadCarList(const FileSystem& fs, const QString& backup)
+{
+    try {
+        const QString list = backup + AddOnFiles::CarFiles;
+        if (!fs.FileExists(list))
+            return std::nullopt;
+        CarFileList files;
+        TextReader in = fs.OpenTextFile(list);
+        while (!in.AtEndOfStream()) {
+            const QString line = in.ReadLine();
+            const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+            bool ok = false;
+            const qint64 size = tab > 0 ? line.left(tab).toLongLong(&ok) : -1;
+            if (!ok || size < 0 || !IsSafeName(line.mid(tab + 1)))
+                return std::nullopt; // damaged: not to be trusted
+            files.append({line.mid(tab + 1), size});
+        }
+        return files;
+    } catch (const VbError&) {
+        return std::nullopt;
+    }
+}
+
+bool CarBackupWhole(const FileSystem& fs, const QString& backup)
+{
+    const std::optional<CarFileList> files = ReadCarList(fs, backup);
+    if (!files)
+        return false;
+    try {
+        for (const auto& [name, size] : *files)
+            if (!fs.FileExists(backup + name) || fs.FileLen(backup + name) != size)
+                return false;
+    } catch (const VbError&) {
+        return false;
+    }
+    return true;
+}
+
+QStringList CarChain(const FileSystem& fs, const QString& backup)
+{
+    QStringList chain;
+    for (QString at = backup; !at.isEmpty() && !chain.contains(at, Qt::CaseInsensitive) && chain.size() < 1000;
+         at = FolderNamedIn(fs, at + AddOnFiles::CarOrigin))
+        chain.append(at);
+    return chain;
+}
+
 QString GameRelative(const QString& fullPath)
 {
     if (!strGPLFolder.isEmpty() && fullPath.startsWith(strGPLFolder, Qt::CaseInsensitive))
@@ -270,15 +431,33 @@ QStringList RecordLines(const AccessoryRecord& record)
         lines << QStringLiteral("file") + QString::number(k++) + QStringLiteral(" = ") + e.fileName;
         lines << e.fileName + (e.replaced ? QStringLiteral(" = replaced existing") : QStringLiteral(" = just added"));
     }
-    // A section of its own, which readers of the older form pass over.
+    // Sections of their own, which readers of the older form pass over.
     if (record.sequence > 0)
         lines << QString() << QStringLiteral("[install]") << QStringLiteral("sequence = ") + QString::number(record.sequence);
+    if (!record.otherOriginals.isEmpty()) {
+        lines << QString() << QStringLiteral("[otheroriginals]");
+        for (const auto& [file, folder] : record.otherOriginals)
+            lines << file + QStringLiteral(" = ") + folder;
+    }
+    if (std::any_of(record.entries.begin(), record.entries.end(), [](const RecordEntry& e) { return bool(e.check); })) {
+        lines << QString() << QStringLiteral("[installedfiles]");
+        k = 1;
+        for (const RecordEntry& e : record.entries) {
+            if (e.check)
+                lines << QStringLiteral("file") + QString::number(k) + QStringLiteral(" = ") + QString::number(e.check->size)
+                        + QLatin1Char(' ') + QString::fromLatin1(e.check->hash);
+            ++k;
+        }
+    }
     return lines;
 }
 
 RecordReading ReadAccessoryRecord(const QString& recordPath)
 {
-    return readRecord(IniFileSnapshot(recordPath));
+    QString text;
+    if (!Trap(ReportStyle::Information, [&] { text = PrivateProfile::ReadText(FileSystem(), recordPath); }))
+        return RecordReading{}; // reported; a failed read finds nothing
+    return ReadAccessoryRecordText(text);
 }
 
 RecordReading ReadAccessoryRecordText(const QStringList& lines)
@@ -288,7 +467,9 @@ RecordReading ReadAccessoryRecordText(const QStringList& lines)
 
 RecordReading ReadAccessoryRecordText(const QString& text)
 {
-    return readRecord(IniFileSnapshot::FromText(text));
+    RecordReading r = readRecord(IniFileSnapshot::FromText(text));
+    r.listsFiles = listsFiles(text);
+    return r;
 }
 
 std::optional<QString> FirstUnfaithfulEntry(const AccessoryRecord& record)
@@ -303,6 +484,8 @@ std::optional<QString> FirstUnfaithfulEntry(const AccessoryRecord& record)
             return want[i].fileName;
         const auto& [name, state] = back.entries[i];
         if (name != want[i].fileName || (state == kJustAdded) == want[i].replaced)
+            return want[i].fileName;
+        if (back.checks.value(i) != want[i].check)
             return want[i].fileName;
     }
     if (back.entries.size() != want.size())

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class FileSystem;
+
 namespace AddOnFiles {
 inline const QString Descriptor = QStringLiteral("zarvcar.zarv");
 inline const QString CarMarker = QStringLiteral("zarvcardesc.zarv");
@@ -22,6 +24,15 @@ inline const QString CompleteCar = QStringLiteral("Complete Car");
 inline const QString NoDescriptionLine = QStringLiteral("DO NOT DELETE OR MOVE THIS FOLDER");
 // Beside an add-on car: where the car that was in the folder before it is kept.
 inline const QString CarOrigin = QStringLiteral("zarvcarorig.zarv");
+// In a car backup: every file moved into it, with its size, so that the car
+// can be known whole before it is put back.
+inline const QString CarFiles = QStringLiteral("zarvcarfiles.zarv");
+// Beside an add-on car while it is being removed: where it goes, and where
+// the car put back comes from; a removal cut short is finished from it.
+inline const QString CarRemoval = QStringLiteral("zarvcarout.zarv");
+// Beside a car being installed until it is complete: the backup the car that
+// was there goes into, so that a run cut short is finished into the same one.
+inline const QString CarArriving = QStringLiteral("zarvcarin.zarv");
 
 QString Record(const QString& itemName);      // zarvacc_<item>.zarv
 QString Description(const QString& itemName); // zarvdesc_<item>.zarv
@@ -102,6 +113,21 @@ QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder);
 // sit under a name that a cleanup removes.
 QString MakeBackupFolder(BackupPurpose purpose, const QString& teamFolder,
                          const std::function<void(const QString& folder)>& fill);
+// The files of a car backup, in the order they were moved in: name, size.
+using CarFileList = QList<std::pair<QString, qint64>>;
+// Writes the backup's list (folder ends in "\"). Throws VbError.
+void WriteCarList(const FileSystem& fs, const QString& backup, const CarFileList& files);
+// The backup's list, or nothing when it has none or it cannot be read.
+std::optional<CarFileList> ReadCarList(const FileSystem& fs, const QString& backup);
+// Every file the list names is in the backup with its size.
+bool CarBackupWhole(const FileSystem& fs, const QString& backup);
+// The folder a bookkeeping file's first line names, as a full path ending in
+// "\", or empty text.
+QString FolderNamedIn(const FileSystem& fs, const QString& file);
+// The chain of car backups from one: that folder, then the one its
+// zarvcarorig.zarv names, and so on. The last holds the game's own car.
+QStringList CarChain(const FileSystem& fs, const QString& backup);
+
 // A folder inside the game folder as records keep it: relative to the game
 // folder ("cars\replacedaccessories\lotus1\"), so that any game folder
 // name can be held; other folders are kept whole.
@@ -110,11 +136,21 @@ QString GameRelative(const QString& fullPath);
 // game folder, full ones (older records) as they are; empty stays empty.
 QString GameFolderPath(const QString& recorded);
 
+// What a file was when an accessory put it in: its size and a hash of its
+// bytes (FileHash). Records of older versions have none.
+struct FileCheck
+{
+    qint64 size = 0;
+    QByteArray hash; // hex
+    bool operator==(const FileCheck&) const = default;
+};
+
 // The accessory install record.
 struct RecordEntry
 {
     QString fileName;  // as on disk in the item folder
     bool replaced = false; // "replaced existing" rather than "just added"
+    std::optional<FileCheck> check{}; // written in a section of its own
 };
 
 struct AccessoryRecord
@@ -122,6 +158,9 @@ struct AccessoryRecord
     std::optional<QString> standard; // with a value: the [standardfile] block is written
     QList<RecordEntry> entries;
     qint64 sequence = 0; // install order within the team folder; 0: not written (older records)
+    // Files that an older accessory replaced too, in an order that cannot be
+    // told: file name and the folder (as recorded) of that accessory's copy.
+    QList<std::pair<QString, QString>> otherOriginals{};
 };
 
 // The record's lines, without line ends, in the order they are written.
@@ -132,7 +171,12 @@ struct RecordReading
 {
     QString standard; // the value of "standard", not lower-cased; "Not Found!" when missing
     QList<std::pair<QString, QString>> entries;
+    QList<std::optional<FileCheck>> checks; // one per entry; none in older records
     qint64 sequence = 0; // 0 for records without one: the oldest
+    QList<std::pair<QString, QString>> otherOriginals; // as in AccessoryRecord
+    // An "[accessories]" section is there. A record without one (emptied,
+    // cut off) is damaged: it no longer says what the accessory put in.
+    bool listsFiles = false;
 };
 
 // Reads a record through the INI rules, exactly as a removal does.

@@ -52,6 +52,18 @@ PackageDescriptor PackageDescriptor::Read(const QString& packageFolder)
     return PackageDescriptor(packageFolder, isPackage, isPackage ? IniFileSnapshot(descriptor) : IniFileSnapshot());
 }
 
+PackageDescriptor PackageDescriptor::ReadWhole(const QString& packageFolder)
+{
+    // A reading ahead that failed left nothing to take.
+    if (std::optional<PackageDescriptor> ahead = descriptorAhead().take(packageFolder))
+        return std::move(*ahead);
+    const FileSystem fs;
+    const QString descriptor = DescriptorPath(packageFolder);
+    if (!fs.FileExists(descriptor))
+        return PackageDescriptor(packageFolder, false, IniFileSnapshot());
+    return PackageDescriptor(packageFolder, true, IniFileSnapshot::FromText(PrivateProfile::ReadText(fs, descriptor)));
+}
+
 void PackageDescriptor::StartReadAhead(const QString& packageFolder)
 {
     descriptorAhead().start(packageFolder, [packageFolder]() -> std::optional<PackageDescriptor> {

@@ -21,6 +21,9 @@ public:
     // Reads the folder's descriptor; a folder without one is no package. A
     // failed read is reported once and leaves an empty item list.
     static PackageDescriptor Read(const QString& packageFolder);
+    // The same for an installation, which takes its team and kinds only from
+    // a descriptor read whole: a failed read throws VbError, unreported.
+    static PackageDescriptor ReadWhole(const QString& packageFolder);
     // Reads a folder's descriptor on a helper thread, for the next Read of
     // that folder to take; the window's load drops a reading nobody took
     // (platform/ReadAhead.h). A read that fails there is left to Read.

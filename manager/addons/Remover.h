@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+
+#include "PackageFormat.h"
 
 class Prompts;
 class FileSystem;
@@ -39,6 +42,11 @@ public:
     {
         QString name;
     };
+    // The record no longer says what the accessory put in (emptied, cut off).
+    struct DamagedRecord
+    {
+        QString record; // its file name
+    };
 
     // What would keep the undo from completing, checked before any change:
     // each entry is "file: reason".
@@ -49,6 +57,12 @@ public:
     // After run(): a restore failed while its copy is still kept, so the
     // record stays and the removal can be run again.
     bool recordKept() const { return m_recordKept; }
+    // After run(): whether it changed anything at all.
+    bool changed() const { return m_changed; }
+    // After run(): files the player had changed since the accessory put them
+    // in, and the new backup folder they were moved into rather than lost.
+    const QStringList& changedFiles() const { return m_changedFiles; }
+    const QString& changedKeptIn() const { return m_changedIn; }
 
 private:
     struct Record
@@ -57,7 +71,19 @@ private:
         QString recorded; // its "standard" value as written ("Not Found!" without one)
         QString standard; // full path of its backup folder, or empty
         QList<std::pair<QString, QString>> entries;
+        QList<std::optional<FileCheck>> checks;
+        QList<std::pair<QString, QString>> otherOriginals;
         qint64 sequence = 0;
+        bool listsFiles = true;
+    };
+    struct Own
+    {
+        QString file;
+        bool replaced;
+        std::optional<FileCheck> check; // what the accessory put there, when the record says
+        // Also claimed by another record of an older version:
+        bool leave = false;     // this one is the older: the file is the other's now
+        QStringList uncertain{}; // which came first cannot be told: the other copies' folders
     };
     struct HandOver
     {
@@ -68,6 +94,9 @@ private:
     QString team(const QString& name) const;
     QString kept(const QString& file) const;
     void handOver(Record& later, const QList<HandOver>& files, QStringList& problems) const;
+    bool asInstalled(const QString& path, const FileCheck& check) const;
+    void keepChangedFiles();
+    void passToPeers(const Own& own);
 
     const FileSystem& m_fs;
     const QString m_folder;
@@ -75,10 +104,14 @@ private:
     const QString m_name;
     bool m_hasRecord = false;
     bool m_recordKept = false;
+    bool m_changed = false;
     Record m_record;
     QList<Record> m_later; // in install order
+    QList<Record> m_peers; // other records without a sequence, when this one has none
     QList<HandOver> m_handOvers;
-    QList<std::pair<QString, bool>> m_own; // files this undo acts on: name, replaced
+    QList<Own> m_own; // files this undo acts on
+    QString m_changedIn;         // where the files the player changed went, or empty
+    QStringList m_changedFiles;
 };
 
 // Asks, removes, then runs relist (the list again) and tells the user.

@@ -189,7 +189,7 @@ TEST_F(NonLatinFoldersTest, InstallAndRemoveWork)
     const QString origin = kNonLatinGame + QLatin1Char('\\')
         + QString::fromLatin1(game.readFile(team() + QStringLiteral("\\zarvcarorig.zarv"))).trimmed();
     EXPECT_EQ(RemoveAddOn(QStringLiteral("lotus"), QStringLiteral("Complete Car"), prompts), RemovalOutcome::Removed);
-    // The game's own car is where the notice says, whole.
+    // The game's own car is back from where the notice says.
     EXPECT_TRUE(prompts.messages().last().contains(origin)) << prompts.messages().last().toStdString();
-    EXPECT_EQ(Snapshot(game.host(origin)), Without(gameCar, {QStringLiteral("lotus.dat")}));
+    EXPECT_EQ(teamTree(), gameCar);
 }

@@ -8,7 +8,9 @@
 #include "addons/PackageReader.h"
 #include "addons/Remover.h"
 #include "resources/StringTable.h"
+#include "platform/VbError.h"
 
+#include <QCryptographicHash>
 #include <QMessageBox>
 
 namespace {
@@ -24,13 +26,22 @@ QByteArray ExpectedRecord(const std::optional<QString>& standard, const QString&
         out += "[standardfile]\r\nstandard = " + standard->toLatin1() + "\r\n\r\n";
     out += "[accessories]\r\n";
     int k = 1;
+    QByteArray checks;
     for (const QString& f : QDir(itemHost).entryList(QDir::Files, QDir::Unsorted)) {
         if (AddOnFiles::IsItemPicture(f))
             continue;
+        // Each file's size and SHA-256, as it went in.
+        QFile file(itemHost + QLatin1Char('/') + f);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        checks += "file" + QByteArray::number(k) + " = " + QByteArray::number(bytes.size()) + ' '
+            + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + "\r\n";
         out += "file" + QByteArray::number(k++) + " = " + f.toLatin1() + "\r\n";
         out += f.toLatin1() + (replaced.value(f) ? " = replaced existing\r\n" : " = just added\r\n");
     }
     out += "\r\n[install]\r\nsequence = " + QByteArray::number(sequence) + "\r\n";
+    if (!checks.isEmpty())
+        out += "\r\n[installedfiles]\r\n" + checks;
     return out;
 }
 }
@@ -61,7 +72,14 @@ TEST_F(InstallTest, CompleteCarMovesTheOldCarToABackupAndKeepsTheDatFile)
 
     // The old car, without lotus.dat, is in the backup folder, byte for byte.
     const Tree backup = Snapshot(game.host(kept));
-    EXPECT_EQ(backup, Without(before, {QStringLiteral("lotus.dat")}));
+    EXPECT_EQ(Without(backup, {AddOnFiles::CarFiles}), Without(before, {QStringLiteral("lotus.dat")}));
+    // With the list of what it must hold to be whole: each file and its size.
+    for (auto it = backup.begin(); it != backup.end(); ++it) {
+        if (it.key() == AddOnFiles::CarFiles)
+            continue;
+        EXPECT_TRUE(backup.value(AddOnFiles::CarFiles).contains(QByteArray::number(it.value().size()) + '\t' + it.key().toLatin1() + "\r\n"))
+            << it.key().toStdString();
+    }
 
     const Tree after = teamTree(QStringLiteral("lotus"));
     EXPECT_EQ(after.value(QStringLiteral("lotus.dat")), before.value(QStringLiteral("lotus.dat")));
@@ -123,7 +141,7 @@ TEST_F(InstallTest, SecondAddOnCarMovesTheFirstWithItsAccessoriesIntoADatedBacku
     const QString second = QStringLiteral("lotus") + kStamp + QLatin1Char('1');
     const Tree now = Snapshot(game.host(carBackups));
     EXPECT_EQ(Without(now, {second}), backups);
-    EXPECT_EQ(Snapshot(game.host(carBackups + QLatin1Char('\\') + second)), firstCar);
+    EXPECT_EQ(Without(Snapshot(game.host(carBackups + QLatin1Char('\\') + second)), {AddOnFiles::CarFiles}), firstCar);
     EXPECT_EQ(prompts.messages(),
               QStringList{AddOnMessages::CarKeptIn(LoadResString(121), carBackups + QLatin1Char('\\') + second + QLatin1Char('\\'))});
 
@@ -392,4 +410,37 @@ TEST_F(InstallTest, AMissingItemFolderFailsWithTheCriticalReportBeforeAnyChange)
     EXPECT_EQ(prompts.reports[0].style, ReportStyle::Critical);
     EXPECT_TRUE(prompts.told.isEmpty());
     EXPECT_EQ(gameTree(), before);
+}
+
+TEST_F(InstallTest, ADescriptorThatCannotBeReadRefusesBeforeAnyChange)
+{
+    // An accessory of a Lotus package: read whole, the descriptor names its
+    // team and kind; a failed read must not make it a car for any team.
+    const QString lotus = package(QStringLiteral("lotus"), LotusPackage());
+    ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
+    for (const int number : {int(VbErr::PermissionDenied), int(VbErr::PathFileAccess)}) {
+        const Tree before = gameTree();
+        prompts.told.clear();
+        prompts.reports.clear();
+        {
+            auto reads = std::make_shared<int>(0);
+            FileFaults::Scoped fault([=](FileFaults::Op op, const QString& path) {
+                if (op == FileFaults::Op::Read && path.endsWith(AddOnFiles::Descriptor, Qt::CaseInsensitive)
+                    && ++*reads == 1)
+                    throw VbError::onPath(number, path);
+            });
+            EXPECT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::NotRead) << number;
+        }
+        EXPECT_EQ(prompts.chooserShown, 0);
+        EXPECT_EQ(gameTree(), before) << number;
+        ASSERT_EQ(prompts.told.size(), 1) << number;
+        EXPECT_EQ(prompts.told[0].message,
+                  AddOnMessages::UnreadableDescriptor(lotus + QStringLiteral("\\zarvcar.zarv"),
+                                                      QString::number(number) + QLatin1Char(' ')
+                                                          + VbError::describe(number)));
+    }
+    // Read whole the next time, it installs as the accessory it is.
+    prompts.told.clear();
+    EXPECT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(119)});
 }

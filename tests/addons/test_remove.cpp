@@ -171,14 +171,14 @@ TEST_F(RemoveTest, RecordEntriesOutsideTheTeamFolderAreRefusedBeforeAnyChange)
     EXPECT_EQ(relisted, 0);
 }
 
-TEST_F(RemoveTest, CompleteCarRemovalLeavesTheDatFileAndSubFolders)
+TEST_F(RemoveTest, CompleteCarRemovalLeavesTheDatFileAndSubFoldersAndPutsTheGamesCarBack)
 {
+    const Tree gameCar = teamTree(QStringLiteral("lotus"));
     ASSERT_EQ(InstallPackageItem(package(QStringLiteral("lotus"), LotusPackage()), QStringLiteral("Complete Lotus"),
                                  prompts),
               InstallOutcome::Installed);
     game.writeFile(lotus(QStringLiteral("setups\\monza.stp")), "setup");
     QFile::setPermissions(game.host(lotus(QStringLiteral("lot10.3do"))), QFileDevice::ReadOwner);
-    const QByteArray dat = read(lotus(QStringLiteral("lotus.dat")));
     prompts.told.clear();
 
     const Tree car = Without(teamTree(QStringLiteral("lotus")),
@@ -190,16 +190,18 @@ TEST_F(RemoveTest, CompleteCarRemovalLeavesTheDatFileAndSubFolders)
     EXPECT_EQ(prompts.asked.value(0).message, LoadResString(113));
     EXPECT_EQ(prompts.asked.value(0).yesTooltip, LoadResString(111));
     EXPECT_EQ(prompts.asked.value(0).noTooltip, LoadResString(112));
-    // The removed car is kept too, and the notice says where both cars are.
+    // The removed car is kept, the game's car is back, and the notice says both.
     const QString backups = kGame + QStringLiteral("\\cars\\replacedcars\\");
     const QString removedIn = backups + QStringLiteral("lotus5320021479\\");
     ASSERT_EQ(prompts.told.size(), 1);
     EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(117)));
-    EXPECT_EQ(prompts.told[0].message, AddOnMessages::RemovedCarKeptIn(LoadResString(117), removedIn, gameCarIn));
-    EXPECT_EQ(Snapshot(game.host(removedIn)), car);
-    EXPECT_EQ(teamTree(QStringLiteral("lotus")),
-              (Tree{{QStringLiteral("lotus.dat"), dat}, {QStringLiteral("setups"), "<dir>"},
-                    {QStringLiteral("setups/monza.stp"), "setup"}}));
+    EXPECT_EQ(prompts.told[0].message, AddOnMessages::CarPutBack(LoadResString(117), gameCarIn, removedIn));
+    EXPECT_EQ(Without(Snapshot(game.host(removedIn)), {AddOnFiles::CarFiles}), car);
+    Tree expected = gameCar;
+    expected.insert(QStringLiteral("setups"), "<dir>");
+    expected.insert(QStringLiteral("setups/monza.stp"), "setup");
+    EXPECT_EQ(teamTree(QStringLiteral("lotus")), expected);
+    EXPECT_FALSE(game.exists(gameCarIn)); // emptied, it goes
     QStringList names;
     ListInstalledAddOnNames(teamPath(QStringLiteral("lotus")), names);
     EXPECT_TRUE(names.isEmpty());
@@ -220,6 +222,7 @@ TEST_F(RemoveTest, AnAccessoryNamedCompleteCarWithoutAnAddOnCarIsRemovedAsAnAcce
 
 TEST_F(RemoveTest, AnAccessoryNamedCompleteCarOverAnAddOnCarGoesWithTheCar)
 {
+    const Tree gameCar = teamTree(QStringLiteral("lotus"));
     const QString pkg = package(QStringLiteral("lotus"), LotusPackage());
     ASSERT_EQ(InstallPackageItem(pkg, QStringLiteral("Complete Lotus"), prompts), InstallOutcome::Installed);
     PackageItemSpec item{QStringLiteral("Complete Car"), QStringLiteral("accessory"),
@@ -228,7 +231,7 @@ TEST_F(RemoveTest, AnAccessoryNamedCompleteCarOverAnAddOnCarGoesWithTheCar)
               InstallOutcome::Installed);
     EXPECT_TRUE(RemovesCompleteCar(QStringLiteral("lotus"), QStringLiteral("Complete Car")));
     EXPECT_EQ(remove(QStringLiteral("lotus"), QStringLiteral("Complete Car")), RemovalOutcome::Removed);
-    EXPECT_EQ(teamTree(QStringLiteral("lotus")).keys(), QStringList{"lotus.dat"});
+    EXPECT_EQ(teamTree(QStringLiteral("lotus")), gameCar); // the accessory went with the car
 }
 
 TEST_F(RemoveTest, AnsweringNoChangesNothing)

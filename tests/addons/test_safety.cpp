@@ -241,3 +241,193 @@ TEST_F(SafetyTest, WhenTheOldCarCannotBePutBackTheMessageSaysWhereItIs)
     EXPECT_EQ(prompts.messages(), QStringList{AddOnMessages::OldCarNotPutBack(kept)});
     EXPECT_TRUE(game.exists(kept + QStringLiteral("lot10.3do")));
 }
+
+TEST_F(SafetyTest, ABackupFolderNameIsNeverTakenAgain)
+{
+    // 1 Nov 2002 11:01:05 and 11 Jan 2002 01:11:05 share the unpadded stamp.
+    const QDateTime times[] = {QDateTime(QDate(2002, 11, 1), QTime(11, 1, 5)),
+                               QDateTime(QDate(2002, 1, 11), QTime(1, 11, 5))};
+    EXPECT_EQ(DateStamp(times[0]), DateStamp(times[1]));
+    const QString lotus = QStringLiteral("lotus");
+    const QString mip = teamPath(lotus) + QStringLiteral("\\lot10.mip");
+    const QByteArray original = read(mip);
+    const QString first = package(QStringLiteral("first"), {lotus, {Accessory(QStringLiteral("First"), {{QStringLiteral("lot10.mip"), "first"}})}});
+    const QString second = package(QStringLiteral("second"), {lotus, {Accessory(QStringLiteral("Second"), {{QStringLiteral("lot10.mip"), "second"}})}});
+    const QString backups = kGame + QStringLiteral("\\cars\\replacedaccessories\\");
+    const QString stamped = backups + QStringLiteral("lotus") + DateStamp(times[0]);
+    {
+        BackupClock::Scoped clock{[&] { return times[0]; }};
+        ASSERT_EQ(install(first, QStringLiteral("First")), InstallOutcome::Installed);
+    }
+    ASSERT_TRUE(game.exists(stamped));
+    // The player deletes the backup; the next one made at the same stamp
+    // must not take the name the first record still holds.
+    QDir(game.host(stamped)).removeRecursively();
+    {
+        BackupClock::Scoped clock{[&] { return times[1]; }};
+        ASSERT_EQ(install(second, QStringLiteral("Second")), InstallOutcome::Installed);
+    }
+    EXPECT_FALSE(game.exists(stamped));
+    EXPECT_TRUE(game.exists(stamped + QLatin1Char('1')));
+    EXPECT_EQ(remove(lotus, QStringLiteral("Second")), RemovalOutcome::Removed);
+    EXPECT_EQ(read(mip), QByteArray("first"));
+    // The first one's original is gone with its folder: said, never "restored".
+    prompts.told.clear();
+    EXPECT_EQ(remove(lotus, QStringLiteral("First")), RemovalOutcome::Incomplete);
+    EXPECT_TRUE(prompts.told.value(0).message.contains(QStringLiteral("lot10.mip: "))) << prompts.told.value(0).message.toStdString();
+    EXPECT_EQ(read(mip), QByteArray("first"));
+    EXPECT_NE(read(mip), original);
+}
+
+TEST_F(SafetyTest, ADamagedRecordIsReportedNotRemoved)
+{
+    const QString ferrari = QStringLiteral("ferrari");
+    const QString pkg = package(QStringLiteral("fer"), {ferrari, {Accessory(QStringLiteral("Kit"),
+                                                                           {{QStringLiteral("fer8.mip"), "kit 8"}, {QStringLiteral("kit.3do"), "kit"}})}});
+    ASSERT_EQ(install(pkg, QStringLiteral("Kit")), InstallOutcome::Installed);
+    const QString record = teamPath(ferrari) + QStringLiteral("\\zarvacc_Kit.zarv");
+    for (const QByteArray& damaged : {QByteArray(), QByteArray("[standardfile]\r\nstandard = x\r\n")}) {
+        game.writeFile(record, damaged);
+        const Tree before = gameTree();
+        prompts.told.clear();
+        EXPECT_EQ(remove(ferrari, QStringLiteral("Kit")), RemovalOutcome::Refused);
+        EXPECT_EQ(prompts.messages(), QStringList{AddOnMessages::DamagedRecord(QStringLiteral("zarvacc_Kit.zarv"))});
+        prompts.told.clear();
+        EXPECT_EQ(install(pkg, QStringLiteral("Kit")), InstallOutcome::Refused);
+        EXPECT_EQ(prompts.messages(), QStringList{AddOnMessages::DamagedEarlierRecord(QStringLiteral("zarvacc_Kit.zarv"))});
+        EXPECT_EQ(gameTree(), before);
+    }
+    // A record that lists no files because the item had none is whole.
+    PackageItemSpec pictureOnly{QStringLiteral("Picture"), QStringLiteral("accessory"),
+                                {{QStringLiteral("zarv.bmp"), TinyBitmap(0x445566)}}, std::nullopt, std::nullopt};
+    ASSERT_EQ(install(package(QStringLiteral("pic"), {ferrari, {pictureOnly}}), QStringLiteral("Picture")), InstallOutcome::Installed);
+    EXPECT_EQ(remove(ferrari, QStringLiteral("Picture")), RemovalOutcome::Removed);
+    EXPECT_FALSE(game.exists(teamPath(ferrari) + QStringLiteral("\\zarvbmp_Picture.bmp")));
+}
+
+TEST_F(SafetyTest, AReinstallThatCannotUndoTheEarlierOneSaysNothingWasRemoved)
+{
+    const QString ferrari = QStringLiteral("ferrari");
+    const QString pkg = package(QStringLiteral("fer"), {ferrari, {Accessory(QStringLiteral("Kit"),
+                                                                           {{QStringLiteral("fer8.mip"), "kit 8"}, {QStringLiteral("kit.3do"), "kit"}})}});
+    ASSERT_EQ(install(pkg, QStringLiteral("Kit")), InstallOutcome::Installed);
+    const Tree before = gameTree();
+    prompts.told.clear();
+    {
+        // The team folder takes no change (read-only, or its files held open).
+        FileFaults::Scoped fault([](FileFaults::Op op, const QString& path) {
+            if ((op == FileFaults::Op::Write || op == FileFaults::Op::Delete || op == FileFaults::Op::Move)
+                && path.contains(QStringLiteral("cars67\\ferrari"), Qt::CaseInsensitive))
+                throw VbError::onPath(VbErr::PermissionDenied, path);
+        });
+        EXPECT_EQ(install(pkg, QStringLiteral("Kit")), InstallOutcome::Refused);
+    }
+    ASSERT_EQ(prompts.told.size(), 1);
+    const QString said = prompts.told[0].message;
+    EXPECT_FALSE(said.contains(QStringLiteral("was removed"))) << said.toStdString();
+    EXPECT_TRUE(said.endsWith(QStringLiteral("Nothing has been changed."))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("fer8.mip")) && said.contains(QStringLiteral("kit.3do"))) << said.toStdString();
+    EXPECT_EQ(gameTree(), before);
+}
+
+TEST_F(SafetyTest, ThePlayersOwnEditsSurviveARemovalAndAReinstall)
+{
+    const QString lotus = QStringLiteral("lotus");
+    const QString mip = teamPath(lotus) + QStringLiteral("\\lot10.mip");
+    const QString decal = teamPath(lotus) + QStringLiteral("\\decal.mip");
+    const QByteArray original = read(mip);
+    const QString pkg = package(QStringLiteral("paint"), {lotus, {Accessory(QStringLiteral("Paint"),
+                                                                           {{QStringLiteral("lot10.mip"), "paint"}, {QStringLiteral("decal.mip"), "decal"}})}});
+    // The folder a notice names for the player's files, and that folder's files.
+    const auto keptBy = [&](const QString& notice) {
+        const QString folder = notice.section(QStringLiteral("so they were moved to "), 1).section(QStringLiteral(":\n"), 0, 0);
+        return std::make_pair(folder, folder.isEmpty() ? Tree() : Snapshot(game.host(folder)));
+    };
+    const struct
+    {
+        const char* label;
+        bool reinstall;
+    } cases[] = {{"removal", false}, {"reinstall", true}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(install(pkg, QStringLiteral("Paint")), InstallOutcome::Installed) << c.label;
+        // Repainted by the player, and a file of their own put over the accessory's new one.
+        game.writeFile(mip, "player paint");
+        game.writeFile(decal, "player decal");
+        prompts.told.clear();
+        if (c.reinstall) {
+            ASSERT_EQ(install(pkg, QStringLiteral("Paint")), InstallOutcome::Installed) << c.label;
+            EXPECT_EQ(read(mip), QByteArray("paint")) << c.label;
+        } else {
+            ASSERT_EQ(remove(lotus, QStringLiteral("Paint")), RemovalOutcome::Removed) << c.label;
+            EXPECT_EQ(read(mip), original) << c.label;
+            EXPECT_FALSE(game.exists(decal)) << c.label;
+        }
+        ASSERT_EQ(prompts.told.size(), 1) << c.label;
+        const QString said = prompts.told[0].message;
+        EXPECT_TRUE(said.startsWith(LoadResString(c.reinstall ? 119 : 118))) << said.toStdString();
+        const auto [folder, kept] = keptBy(said);
+        EXPECT_TRUE(folder.startsWith(kGame + QStringLiteral("\\cars\\replacedaccessories\\lotus"), Qt::CaseInsensitive))
+            << said.toStdString();
+        EXPECT_EQ(kept, (Tree{{QStringLiteral("decal.mip"), "player decal"}, {QStringLiteral("lot10.mip"), "player paint"}}))
+            << c.label;
+        EXPECT_TRUE(said.contains(QStringLiteral("\nlot10.mip")) && said.contains(QStringLiteral("\ndecal.mip"))) << said.toStdString();
+        if (c.reinstall) {
+            ASSERT_EQ(remove(lotus, QStringLiteral("Paint")), RemovalOutcome::Removed);
+        }
+        EXPECT_EQ(read(mip), original) << c.label;
+    }
+
+    // A record of an older version knows no sizes or hashes: as before, the
+    // removal puts the original back over whatever is there.
+    ASSERT_EQ(install(pkg, QStringLiteral("Paint")), InstallOutcome::Installed);
+    const QString record = teamPath(lotus) + QStringLiteral("\\zarvacc_Paint.zarv");
+    const QByteArray text = read(record);
+    game.writeFile(record, text.left(text.indexOf("\r\n[installedfiles]")) + "\r\n");
+    game.writeFile(mip, "player paint");
+    prompts.told.clear();
+    ASSERT_EQ(remove(lotus, QStringLiteral("Paint")), RemovalOutcome::Removed);
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(118)});
+    EXPECT_EQ(read(mip), original);
+}
+
+TEST_F(SafetyTest, StackedOlderFormRecordsNeverPassAnAccessorysFileOffAsTheOriginal)
+{
+    const QString lotus = QStringLiteral("lotus");
+    const QString mip = teamPath(lotus) + QStringLiteral("\\lot10.mip");
+    const QString added = teamPath(lotus) + QStringLiteral("\\new.mip");
+    const QByteArray original = read(mip);
+    const QString first = package(QStringLiteral("first"), {lotus, {Accessory(QStringLiteral("First"),
+                                                                             {{QStringLiteral("lot10.mip"), "first"}, {QStringLiteral("new.mip"), "first new"}})}});
+    const QString second = package(QStringLiteral("second"), {lotus, {Accessory(QStringLiteral("Second"),
+                                                                               {{QStringLiteral("lot10.mip"), "second"}, {QStringLiteral("new.mip"), "second new"}})}});
+    // Both as an older version wrote them: no install sequence, no sizes.
+    const auto olderForm = [&](const QString& item) {
+        const QString record = teamPath(lotus) + QLatin1Char('\\') + AddOnFiles::Record(item);
+        const QByteArray text = read(record);
+        game.writeFile(record, text.left(text.indexOf("\r\n[install]")) + "\r\n");
+    };
+    for (const bool oldestFirst : {true, false}) {
+        ASSERT_EQ(install(first, QStringLiteral("First")), InstallOutcome::Installed);
+        ASSERT_EQ(install(second, QStringLiteral("Second")), InstallOutcome::Installed);
+        olderForm(QStringLiteral("First"));
+        olderForm(QStringLiteral("Second"));
+        const QStringList order = oldestFirst ? QStringList{"First", "Second"} : QStringList{"Second", "First"};
+        QStringList folders;
+        for (const QString& item : order) {
+            prompts.told.clear();
+            EXPECT_EQ(remove(lotus, item), RemovalOutcome::Incomplete) << item.toStdString();
+            const QString said = prompts.told.value(0).message;
+            EXPECT_TRUE(said.contains(QStringLiteral("\nlot10.mip: "))) << said.toStdString();
+            // new.mip: the older one added it, the newer replaced it; that order is known.
+            EXPECT_FALSE(said.contains(QStringLiteral("new.mip"))) << said.toStdString();
+            folders.append(said.section(QStringLiteral("are kept in "), 1).split(QStringLiteral(" and ")));
+        }
+        EXPECT_FALSE(game.exists(added)) << oldestFirst;
+        // The original was never overwritten by an accessory's file, and the notices name where it is.
+        bool named = false;
+        for (const QString& folder : folders)
+            named = named || (game.exists(folder + QStringLiteral("lot10.mip")) && read(folder + QStringLiteral("lot10.mip")) == original);
+        EXPECT_TRUE(named) << folders.join(QLatin1Char('|')).toStdString();
+        game.writeFile(mip, original);
+    }
+}

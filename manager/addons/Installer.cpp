@@ -185,10 +185,13 @@ QString Installation::completeCar()
     // the old car goes on into the backup it was going to, so that one
     // folder holds it whole; what the aborted run brought in is not part of it.
     QString resumed;
+    QString reuse; // the backup a run cut short made before anything went into it
     QStringList stale;
     if (m_fs.FileExists(note)) {
         const QString named = FolderNamedIn(m_fs, note);
         const std::optional<CarFileList> list = named.isEmpty() ? std::nullopt : ReadCarList(m_fs, named);
+        if (!list && !named.isEmpty() && m_fs.FolderExists(named))
+            reuse = named;
         if (list) {
             resumed = named;
             QStringList rest;
@@ -242,15 +245,20 @@ QString Installation::completeCar()
     QStringList moved;
     try {
         if (resumed.isEmpty() && !carFiles.isEmpty()) {
-            backup = MakeBackupFolder(BackupPurpose::Car, m_folder);
+            // Named beside the car before anything goes in, so that a run cut
+            // short finishes in the same folder.
+            backup = reuse;
+            if (backup.isEmpty()) {
+                backup = MakeBackupFolder(BackupPurpose::Car, m_folder);
+                TextWriter arriving = m_fs.CreateTextFile(note);
+                arriving.WriteLine(GameRelative(backup));
+                arriving.Close();
+            }
             // What the backup must hold to be whole, before the first move.
             CarFileList list;
             for (const QString& f : carFiles)
                 list.append({f, m_fs.FileLen(team(f))});
             WriteCarList(m_fs, backup, list);
-            TextWriter arriving = m_fs.CreateTextFile(note);
-            arriving.WriteLine(GameRelative(backup));
-            arriving.Close();
         }
         // The aborted run's own bookkeeping goes; its copies are overwritten.
         for (const QString& f : stale)

@@ -238,7 +238,7 @@ QSet<QString> NamedBackupFolders(const FileSystem& fs, const QString& teamFolder
         for (const QString& f : fs.GetFiles(team)) {
             const QString lower = f.toLower();
             if (lower.startsWith(AddOnFiles::RecordPrefix) && lower.endsWith(QLatin1String(".zarv")))
-                add(GameFolderPath(ReadAccessoryRecordText(Ansi::decode(fs.ReadAll(team + QLatin1Char('\\') + f))).standard));
+                add(GameFolderPath(ReadAccessoryRecordText(PrivateProfile::DecodeText(fs.ReadAll(team + QLatin1Char('\\') + f))).standard));
         }
     } catch (const VbError&) {
         // a folder or record that cannot be read names nothing

@@ -1,6 +1,7 @@
 #include "Installation.h"
 
 #include "AppPaths.h"
+#include "GamePrefix.h"
 #include "Globals.h"
 #include "IniRoutines.h"
 #include "clsReg.h"
@@ -75,9 +76,18 @@ bool ChangeInstallation(const QString& folder)
             ShowMessage(LoadResString(StringId::NotAnInstallationFolder));
             return;
         }
-        strGPLFolder = withBackslash(folder);
-        strDriverIni = strGPLFolder + QStringLiteral("driver.ini");
-        SaveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), strDriverIni);
+        // A game in another prefix's drive_c brings that prefix's drives with it.
+        const std::optional<PrefixMove> move = PrefixMoveFor(folder);
+        const QString gplFolder = withBackslash(move ? move->path : folder);
+        const QString driverIni = gplFolder + QStringLiteral("driver.ini");
+        SaveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), driverIni);
+        if (move) {
+            DriveTable::setHostTable(move->table);
+            InitAppFolder();
+        }
+        RememberGamePrefix();
+        strGPLFolder = gplFolder;
+        strDriverIni = driverIni;
         const FileSystem fs;
         const QString working = OwnFilePath(QStringLiteral("driver.zarv"));
         if (fs.FileExists(working))

@@ -1,6 +1,10 @@
 #pragma once
 // The "GPL Directory" page's "Save": switch the program to the installation
-// shown by dir(3) and refresh the window from it.
+// shown by dir(3) and refresh the window from it. Its drive list also offers
+// the drive_c of each other Wine prefix of the machine; a game chosen there
+// brings its prefix's drives to the whole window.
+#include <array>
+
 class AddMode;
 class CarNumbers;
 class DirListBox;
@@ -13,6 +17,10 @@ struct InstallationControls
     QLabel* current = nullptr;       // lbl(13): the installation in use
     DriveListBox* drive = nullptr;   // drv(3)
     DirListBox* folder = nullptr;    // dir(3): the installation to switch to
+    // The window's other drive and folder lists, drv(0..2) and dir(0..2):
+    // after a switch of prefix they show their folders in its drives.
+    std::array<DriveListBox*, 3> otherDrives{};
+    std::array<DirListBox*, 3> otherFolders{};
 };
 
 class InstallationSwitch
@@ -20,6 +28,9 @@ class InstallationSwitch
 public:
     // After a switch the add mode reads its package and the driver list is loaded again.
     InstallationSwitch(const InstallationControls& controls, AddMode& addMode, CarNumbers& drivers);
+
+    // Puts the other Wine prefixes' drive_c folders into drv(3), under their names.
+    void OfferOtherPrefixes();
 
     // cmd(7) "Save".
     void SwitchInstallation();

@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "AppPaths.h"
+#include "GamePrefix.h"
 #include "Globals.h"
 #include "IniRoutines.h"
 #include "Installation.h"
@@ -29,21 +30,6 @@ std::function<void()>& mainWindowOpener()
         window->show();
     };
     return opener;
-}
-
-// One pass of the drive scan. Drives that are not ready are skipped; any other
-// failure than "file not found" ends start-up through the caller's trap.
-QString scanDrives(const FileSystem& fs, const QString& location)
-{
-    for (const QChar letter : fs.Drives()) {
-        try {
-            return fs.GetFile(QString(letter) + location);
-        } catch (const VbError& e) {
-            if (e.number() != VbErr::FileNotFound && e.number() != VbErr::DiskNotReady)
-                throw;
-        }
-    }
-    return QString();
 }
 
 } // namespace
@@ -84,42 +70,52 @@ bool Main()
     bool opened = false;
     Trap(ReportStyle::Information, [&] {
         SeedRandom();
-        InitAppFolder();
         strAppTitle = LoadResString(StringId::Title);
         ErrorReport::setTitle(strAppTitle);
         strDriverIni.clear();
 
         strDriverIni = ReadSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"));
+        // The game's prefix gives the drive letters, so it comes before any path.
+        UseStartPrefix(ReadSetting(QStringLiteral("Velmora"), kWinePrefixKey));
+        InitAppFolder();
         strSiteURL = ReadSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"));
         if (strSiteURL.isEmpty()) {
             strSiteURL = kDefaultSiteURL;
             SaveSetting(QStringLiteral("ZARV"), QStringLiteral("ZARVURL"), strSiteURL);
         }
 
+        bool searched = false;
+        DriverIniSearch search;
+        if (strDriverIni.isEmpty()) {
+            searched = true;
+            search = SearchForDriverIni();
+            strDriverIni = search.driverIni;
+            InitAppFolder(); // the game's prefix may have become the drive table
+        }
+
         // Begun now, so that it runs while the roster is copied and the window built.
         StartReadingRememberedPackage();
 
-        bool searched = false;
         if (strDriverIni.isEmpty()) {
-            searched = true;
-            const FileSystem fs;
-            strDriverIni = scanDrives(fs, QStringLiteral(":/sierra/gpl/driver.ini"));
-            if (strDriverIni.isEmpty())
-                strDriverIni = scanDrives(fs, QStringLiteral(":/games/sierra/gpl/driver.ini"));
-        }
-
-        if (strDriverIni.isEmpty()) {
-            ShowMessage(LoadResString(StringId::LocateDriverIni));
-            strDriverIni = ChooseFile(QStringLiteral("c:\\"), QStringLiteral("driver.ini"),
+            ShowMessage(DriverIniNotFoundMessage(search), search.searched.isEmpty() ? 0 : 7800);
+            strDriverIni = ChooseFile(ChooserStartFolder(), QStringLiteral("driver.ini"),
                                       QStringLiteral(" Please select the driver.ini file..."));
+            // A driver.ini in another prefix's drive_c: that prefix's drives from now on.
+            if (const std::optional<PrefixMove> move = PrefixMoveFor(strDriverIni)) {
+                DriveTable::setHostTable(move->table);
+                strDriverIni = move->path;
+                InitAppFolder();
+            }
         }
 
         if (strDriverIni.isEmpty()) {
             ShowMessage(LoadResString(StringId::DriverIniNotLocated));
             return;
         }
-        if (searched)
+        if (searched) {
             SaveSetting(QStringLiteral("Velmora"), QStringLiteral("DriverIniFile"), strDriverIni);
+            RememberGamePrefix();
+        }
         strGPLFolder = GetFolderOfPath(strDriverIni);
         if (!strGPLFolder.isEmpty() && !strGPLFolder.endsWith(QLatin1Char('\\')))
             strGPLFolder += QLatin1Char('\\');

@@ -203,8 +203,9 @@ void frmVLM::MakeControllers()
         RemoveModeControls{cbo[3], cbo[2], img[2], txt[1], cmd[4], fra[1], fra[2]}, *m_addMode, prompts);
     m_carFolders = std::make_unique<CarFolderPage>(
         CarFolderControls{chk[0], lbl[3], lbl[0], drv[2], dir[2], dir[1], txt[0], opt[0]}, prompts);
-    m_installation = std::make_unique<InstallationSwitch>(InstallationControls{lbl[13], drv[3], dir[3]},
-                                                          *m_addMode, *m_carNumbers);
+    m_installation = std::make_unique<InstallationSwitch>(
+        InstallationControls{lbl[13], drv[3], dir[3], {drv[0], drv[1], drv[2]}, {dir[0], dir[1], dir[2]}},
+        *m_addMode, *m_carNumbers);
 }
 
 AddOnFinder& frmVLM::finder()
@@ -295,6 +296,7 @@ void frmVLM::Form_Load()
 
     step([&] {
         lbl[13]->setText(QStringLiteral("  ") + strGPLFolder);
+        m_installation->OfferOtherPrefixes();
         // A game folder that is gone (already reported at start) leaves the
         // lists on their own folders.
         if (!FileSystem().FolderExists(strGPLFolder))
@@ -303,6 +305,11 @@ void frmVLM::Form_Load()
         dir[0]->setPath(strGPLFolder);
         drv[3]->setDrive(drv[0]->Drive());
         dir[3]->setPath(strGPLFolder);
+        // The "Car Folders" lists open in the game folder too, until the settings say otherwise.
+        for (int i : {1, 2}) {
+            drv[i]->setDrive(drv[0]->Drive());
+            dir[i]->setPath(strGPLFolder);
+        }
     });
 
     step([&] { LoadWindowSettings(*this, m_settingsLoad); });

@@ -57,6 +57,7 @@ void DriveTable::ensureHostRoot()
 DriveTable DriveTable::fromWinePrefix(const QString& prefix)
 {
     DriveTable table;
+    table.m_prefix = QDir::cleanPath(QFileInfo(prefix).absoluteFilePath());
     const QString devices = QDir(prefix).filePath(QStringLiteral("dosdevices"));
     static const QRegularExpression driveName(QStringLiteral("^([A-Za-z]):$"));
     const QDir dir(devices);
@@ -70,6 +71,9 @@ DriveTable DriveTable::fromWinePrefix(const QString& prefix)
         QString root = entry.isSymLink() ? entry.symLinkTarget() : entry.absoluteFilePath();
         table.addDrive(m.captured(1).at(0), root);
     }
+    const QString driveC = QDir(prefix).filePath(QStringLiteral("drive_c"));
+    if (!QFileInfo(devices).isDir() && QFileInfo(driveC).isDir())
+        table.addDrive(QLatin1Char('C'), driveC);
     table.ensureHostRoot();
     return table;
 }
@@ -95,6 +99,12 @@ std::optional<DriveTable>& currentTable()
     static std::optional<DriveTable> table;
     return table;
 }
+
+bool& tableIsHosts()
+{
+    static bool hosts = true;
+    return hosts;
+}
 }
 
 const DriveTable& DriveTable::current()
@@ -107,4 +117,22 @@ const DriveTable& DriveTable::current()
 void DriveTable::setCurrent(const DriveTable& table)
 {
     currentTable() = table;
+    tableIsHosts() = false;
+}
+
+bool DriveTable::followsHost()
+{
+    return tableIsHosts();
+}
+
+void DriveTable::setHostTable(const DriveTable& table)
+{
+    currentTable() = table;
+    tableIsHosts() = true;
+}
+
+void DriveTable::resetToHost()
+{
+    currentTable().reset();
+    tableIsHosts() = true;
 }

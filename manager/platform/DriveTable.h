@@ -22,16 +22,30 @@ public:
     bool isReady(QChar letter) const;
 
     // The drives of a Wine prefix: each "x:" entry of its dosdevices folder.
+    // A prefix without dosdevices (Wine makes it at its next start) has its
+    // drive_c as C:.
     static DriveTable fromWinePrefix(const QString& prefix);
     // The table for this machine: the logical drives on Windows, else the
     // Wine prefix of $WINEPREFIX or ~/.wine.
     static DriveTable forHost();
+    // The Wine prefix the table was made from (host folder), else empty text.
+    QString prefix() const { return m_prefix; }
 
     // The table every file-system object uses unless given another.
     static const DriveTable& current();
+    // A table of the caller's own (tests, tools): the start keeps it and
+    // looks in no Wine prefix of the machine.
     static void setCurrent(const DriveTable& table);
+    // Whether the table is the host's, to be chosen among its Wine prefixes
+    // (by the start and the installation switch), rather than one a caller set.
+    static bool followsHost();
+    // The host's table as chosen among its prefixes.
+    static void setHostTable(const DriveTable& table);
+    // Forgets the table: the next use takes the host's again, as at a start.
+    static void resetToHost();
 
 private:
     void ensureHostRoot();
     QList<Drive> m_drives; // sorted by letter
+    QString m_prefix;
 };

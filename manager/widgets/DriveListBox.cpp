@@ -4,6 +4,7 @@
 
 #include "DirListBox.h"
 #include "platform/DriveTable.h"
+#include "platform/FileSystem.h"
 #include "platform/VbError.h"
 
 #include <QDir>
@@ -38,6 +39,8 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent)
 
 QString DriveListBox::Drive() const
 {
+    if (!m_place.isEmpty())
+        return m_place;
     if (m_letter.isNull())
         return QString();
     return QString(m_letter.toLower()) + QLatin1Char(':');
@@ -52,18 +55,30 @@ void DriveListBox::setDrive(const QString& drive)
     setCurrentIndex(at);
 }
 
+void DriveListBox::setPlaces(const QList<Place>& places)
+{
+    m_places = places;
+    Refresh();
+}
+
 void DriveListBox::Refresh()
 {
-    const QChar keep = m_letter;
+    const QVariant keep = m_place.isEmpty() ? QVariant(m_letter) : QVariant(m_place);
     m_filling = true;
     clear();
     for (const DriveTable::Drive& d : DriveTable::current().drives())
         addItem(QStringLiteral("%1: [%2]").arg(d.letter.toLower()).arg(driveLabel(d)), d.letter);
-    const int at = keep.isNull() ? -1 : findData(keep);
+    const FileSystem fs;
+    for (const Place& place : m_places) {
+        const QString folder = fs.windowsPath(place.hostFolder);
+        if (folder.size() >= 2 && folder.at(1) == QLatin1Char(':')) // a folder the drives do not reach is left out
+            addItem(QStringLiteral("c: [%1]").arg(place.label), folder);
+    }
+    const int at = keep.isNull() || (keep.typeId() == QMetaType::QChar && keep.toChar().isNull()) ? -1 : findData(keep);
     setCurrentIndex(at);
     m_filling = false;
     // The chosen drive is gone: fall back to the first, which is a change.
-    if (at < 0 && !keep.isNull())
+    if (at < 0 && (!m_letter.isNull() || !m_place.isEmpty()))
         setCurrentIndex(count() > 0 ? 0 : -1);
     if (currentIndex() < 0)
         onIndexChanged(-1);
@@ -73,9 +88,13 @@ void DriveListBox::onIndexChanged(int index)
 {
     if (m_filling)
         return;
-    const QChar letter = index >= 0 ? itemData(index).toChar() : QChar();
-    if (letter == m_letter)
+    const QVariant data = index >= 0 ? itemData(index) : QVariant();
+    const bool place = data.typeId() == QMetaType::QString;
+    const QChar letter = index >= 0 && !place ? data.toChar() : QChar();
+    const QString folder = place ? data.toString() : QString();
+    if (letter == m_letter && folder == m_place)
         return;
     m_letter = letter;
+    m_place = folder;
     emit Change();
 }

@@ -70,6 +70,11 @@ TEST(MainWindowLoad, LeavesTheWindowReadyWithSaveDisabledAndTheHiddenBoxHidden)
     EXPECT_EQ(f.dir[0]->Path(), QStringLiteral("C:\\sierra\\gpl"));
     EXPECT_EQ(f.dir[3]->Path(), QStringLiteral("C:\\sierra\\gpl"));
     EXPECT_EQ(f.drv[3]->Drive(), QStringLiteral("c:"));
+    // The "Car Folders" lists too, not the folder Velmora was started from.
+    for (int i : {1, 2}) {
+        EXPECT_EQ(f.dir[i]->Path(), QStringLiteral("C:\\sierra\\gpl")) << i;
+        EXPECT_EQ(f.drv[i]->Drive(), QStringLiteral("c:")) << i;
+    }
 
     // Help buttons: visible, shaped to the book, with tooltip.
     for (QLabel* help : f.pic) {

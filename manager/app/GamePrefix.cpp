@@ -110,9 +110,9 @@ QString DriverIniNotFoundMessage(const DriverIniSearch& search)
     const qsizetype named = std::min<qsizetype>(search.searched.size(), kPrefixesNamed);
     for (qsizetype i = 0; i < named; ++i) {
         const DriverIniSearch::Place& place = search.searched[i];
-        text += QStringLiteral("\r\n    ") + place.prefix.path + QStringLiteral("  -  ") + place.prefix.label();
+        text += QStringLiteral("\r\n    ") + place.prefix.label() + QStringLiteral(": ") + place.prefix.path;
         if (!place.present)
-            text += QStringLiteral(", not there");
+            text += QStringLiteral(" (not there)");
     }
     if (search.searched.size() > named)
         text += QStringLiteral("\r\n    and %1 more").arg(search.searched.size() - named);

@@ -97,7 +97,7 @@ bool Main()
         StartReadingRememberedPackage();
 
         if (strDriverIni.isEmpty()) {
-            ShowMessage(DriverIniNotFoundMessage(search), search.searched.isEmpty() ? 0 : 7800);
+            ShowMessage(DriverIniNotFoundMessage(search), search.searched.isEmpty() ? 0 : 9000);
             strDriverIni = ChooseFile(ChooserStartFolder(), QStringLiteral("driver.ini"),
                                       QStringLiteral(" Please select the driver.ini file..."));
             // A driver.ini in another prefix's drive_c: that prefix's drives from now on.

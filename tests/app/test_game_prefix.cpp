@@ -269,9 +269,9 @@ TEST_F(HostPrefixTest, AFirstStartWithoutAGameSaysWhereItLookedAndOpensTheChoose
     const QString message = dialogs.shown[0].text;
     EXPECT_EQ(dialogs.shown[0].className, QStringLiteral("frmMsgBox"));
     EXPECT_TRUE(message.startsWith(LoadResString(StringId::LocateDriverIni))) << message.toStdString();
-    EXPECT_TRUE(message.contains(missing + QStringLiteral("  -  WINEPREFIX, not there"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(home + QStringLiteral("/.wine  -  Wine, not there"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(bottle + QStringLiteral("  -  Empty (Bottles)\r\n"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("WINEPREFIX: ") + missing + QStringLiteral(" (not there)"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Wine: ") + home + QStringLiteral("/.wine (not there)"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("Empty (Bottles): ") + bottle + QStringLiteral("\r\n"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QStringLiteral("sierra\\gpl\\driver.ini and games\\sierra\\gpl\\driver.ini")));
     EXPECT_TRUE(message.contains(QStringLiteral("WINEPREFIX=")));
 

@@ -21,7 +21,8 @@ ExternalProject_Add(velmora_fuzzers
 # Runs per target in ctest, beyond the seed corpus: each target gets about
 # half a minute on one core at its own speed (the targets that write a file
 # per input are slower).
-set(VELMORA_FUZZ_RUNS privateprofile=200000 pathmapping=50000 package=15000 record=20000 roster=5000 patcher=4000)
+set(VELMORA_FUZZ_RUNS privateprofile=200000 pathmapping=50000 package=15000 record=20000 roster=5000 patcher=4000
+  launchers=200000)
 foreach(entry ${VELMORA_FUZZ_RUNS})
   string(REPLACE "=" ";" pair ${entry})
   list(GET pair 0 target)

@@ -17,6 +17,8 @@ constexpr int kMaxVdfDepth = 16;
 
 std::optional<QByteArray> readSmallFile(const QString& path)
 {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt; // a pipe or a device would never end, or never begin
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

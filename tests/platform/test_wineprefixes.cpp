@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -169,6 +170,12 @@ TEST(WinePrefixes, AnEmptyHomeNamesOnlyWinesOwnPrefix)
     // A launcher's file too large to be one is passed over.
     write(home.filePath(QStringLiteral(".config/lutris/games/big.yml")),
           "game:\n  prefix: /big\n" + QByteArray(300 * 1024, '#'));
+    EXPECT_EQ(FindWinePrefixes(home.path(), QString()).size(), 1);
+    // Nor is a pipe in a file's place read: it would wait for a writer for ever.
+    QDir(home.path()).mkpath(QStringLiteral(".steam/steam/steamapps"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(home.filePath(QStringLiteral(".steam/steam/steamapps/libraryfolders.vdf"))).constData(),
+                       0600),
+              0);
     EXPECT_EQ(FindWinePrefixes(home.path(), QString()).size(), 1);
 }
 

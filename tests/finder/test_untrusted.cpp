@@ -198,11 +198,14 @@ TEST_F(UntrustedSiteTest, DownloadsEndingWhileAMessageIsOpenAreToldInOne)
     EXPECT_EQ(entriesOf(downloads()), (QStringList{"notes (1).txt", "notes (2).txt", "notes.txt"}));
 }
 
-// Fifty hidden frames give one question.
-TEST_F(UntrustedSiteTest, FiftyDownloadsFromOnePageGiveOneQuestion)
+// A page full of hidden frames gives one question.
+TEST_F(UntrustedSiteTest, ManyDownloadsFromOnePageGiveOneQuestion)
 {
+    // Enough frames to show a pile of questions, few enough that the engine
+    // (six connections to a host) gets through them quickly.
+    constexpr int kFrames = 12;
     QByteArray frames;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < kFrames; ++i) {
         site.serveDownload(QStringLiteral("/files/many%1.bin").arg(i), QByteArray(1024, 'm'));
         frames += "<iframe style=\"display:none\" src=\"/files/many" + QByteArray::number(i) + ".bin\"></iframe>";
     }
@@ -211,9 +214,9 @@ TEST_F(UntrustedSiteTest, FiftyDownloadsFromOnePageGiveOneQuestion)
     QSignalSpy refused(&controller, &FinderDownloads::DownloadRefused);
     ModalRecorder dialogs(PressEnter);
     page.web0->Navigate(site.address("/zarvo/many.htm"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() >= 50; }, kWait)) << refused.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.count() >= kFrames; }, kWait)) << refused.count() << " dialogs " << dialogs.shown.size();
     QTest::qWait(300);
-    EXPECT_EQ(refused.count(), 50);
+    EXPECT_EQ(refused.count(), kFrames);
     EXPECT_EQ(dialogs.shown.size(), 1);
     int asked = 0;
     for (const QList<QVariant>& call : refused)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's side for benchmark programs: every question answered Yes, the
 // team chooser answered "Lotus", steps run at once; the last message kept.

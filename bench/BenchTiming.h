@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The timing helpers the benchmark programs share: a work's wall time and the
 // median of several rounds.

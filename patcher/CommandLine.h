@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typhra's command line: an optional game folder, --help and --version. It is
 // read before any Qt application object exists, so --help and --version answer

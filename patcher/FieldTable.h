@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the eight font fields of gpl.exe live, for each release we recognise.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 7-byte font name of one field and the size text shown for it.
 #include "FieldTable.h"

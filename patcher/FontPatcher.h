@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typhra's state and routines apart from its window: release recognition,
 // reading the sizes and writing new ones into gpl.exe.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the system's fonts (fontconfig's configuration, then Qt's font list)
 // is most of what Typhra's start costs beyond a bare window, and nothing needs

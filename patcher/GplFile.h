@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raw access to the font fields of gpl.exe. No widgets here.
 #include "FieldTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box of Typhra goes through here, so that a test can take the
 // place of the user.

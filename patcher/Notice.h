@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A message for the user, as the logic decides it; the window shows it.
 #include <QString>

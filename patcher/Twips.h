@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Geometry is written in twips, at 15 twips per pixel.
 #include <QRect>

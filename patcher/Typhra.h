@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Typhra's single window. It only fills and reads its controls; the work on
 // gpl.exe is done by FontPatcher.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typhra works on gpl.exe in the game folder given on the command line, or in
 // the current folder when none is given.
 #include "CommandLine.h"

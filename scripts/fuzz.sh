@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target for a while: scripts/fuzz.sh [seconds per target, default 60]
 # Builds first (the targets are part of the normal build). Inputs found along
 # the way are kept in build/fuzz/corpus/<target> for the next run; an input

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing need, from Debian's archive.
 # Idempotent: does nothing when every package is already there.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a Wine-style prefix whose C: drive holds a small demo game
 # installation (sierra\gpl with a 19-driver roster and the seven team
 # folders), for trying Velmora, screenshots and benchmarks:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the screenshots in docs/screenshots from the real programs on the demo
 # installation (scripts/make-demo-prefix.sh) under a virtual X display:
 #   scripts/make-screenshots.sh [OUTDIR]        (BUILD_DIR defaults to build/)

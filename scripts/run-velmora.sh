@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts Velmora.
 # Without a display it starts under a virtual one (xvfb-run).
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by scripts/make-screenshots.sh and bench/startup/screenshots.sh (source
 # it): a demo installation in a temporary folder, a Lotus add-on package, the
 # add-on site served on loopback, fresh per-user settings, and a virtual X

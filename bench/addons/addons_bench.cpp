@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large packages and many files.
 //   addons_bench package <host folder> <items>   writes a package of that many accessory items (lotus)
 //   addons_bench preview <package A> <package B> [rounds]

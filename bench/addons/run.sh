@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Large packages and many files, each against its reference in the same run:
 #  - the add page's preview of a package of 500 and of 5,000 items;
 #  - Velmora's start with the remembered package folder holding a 3,000-item

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Archive benchmarks.
 //   archives_bench hostile <work>        each hostile archive unpacked in a child process:
 //                                        its peak memory, the time to its refusal

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The archive benchmarks: hostile archives (peak memory of the process that
 # unpacks, time to the refusal), the window's answers while 100,000 files
 # unpack, and a 50 MB package against `bsdtar -xf` + `sync` (libarchive-tools).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Car-folder operation throughput.
 //   carfolder_bench make <work> [megabytes]   builds a car set at <work>/c/sets/big
 //   carfolder_bench run <work> [rounds]       times the operation against cp -r

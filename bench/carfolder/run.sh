@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Car-folder copy through the "Save" operation against cp -r of the same tree
 # in the same run, rounds alternating their order; and a move on one drive of
 # that tree against a tiny one. The ~300 MB car set is generated in a scratch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora started as the program starts, with a small web site on loopback
 // standing in for the add-on site.
 //   velmora_finder_bench           ends once the main window has painted; the

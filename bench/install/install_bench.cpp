@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Complete-car installation throughput.
 //   install_bench make <work> [files] [megabytes]  builds a package at <work>/d/pkg
 //   install_bench run <work> [rounds]              times the installation against cp, and cp + sync

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing a complete car of 40 files and ~60 MB through "Add Files" against
 # cp of the same files in the same run, rounds alternating their order. The
 # package and the game are generated in a scratch folder under /tmp (WORK_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // For reading the result: the bare window holding only a tab control with the
 // main window's four captions, in plain Qt. It shows what a window pays for
 // showing any text at all (font configuration, first font engine, text

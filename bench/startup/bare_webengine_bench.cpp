@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The same bare window in a program that links Qt WebEngine: shows what
 // linking the engine costs at start, which is why Velmora loads it as a module.
 #include "quit_when_shown.h"

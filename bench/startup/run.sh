@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Velmora's start to its main window shown, and its peak memory, against a bare
 # Qt window of the same size started the same way, in the same run, under a
 # virtual X display. Velmora runs on a demo installation (19-driver roster) in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the main window's four pages under a virtual X display, on a
 # demo installation (19-driver roster) with a Lotus add-on package, fresh
 # per-user settings and the add-on pages served on loopback.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora started exactly as the program starts (settings, roster search,
 // working copy, main window), ending once the main window has painted.
 //   velmora_start_bench            quit when shown (for timing)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: an empty Qt window of Typhra's size, started and shown.
 #include "quit_when_shown.h"
 

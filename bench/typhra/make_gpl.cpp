@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a synthetic gpl.exe: seeded random bytes of the real file's size,
 // with the game's default font fields at the positions of a release.
 //   typhra_make_gpl <path> [1201|1202]

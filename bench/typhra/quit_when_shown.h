@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ends the event loop once the window has painted itself for the first time,
 // so that a whole-process timing measures start to window shown.

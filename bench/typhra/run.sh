@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Typhra's start to its window shown, against a bare Qt window started the same
 # way, both under a virtual X display, on a synthetic gpl.exe of the real size.
 # Runs hyperfine in ROUNDS rounds (the order of the two alternating) so that a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typhra's own start (the same steps as its main) that ends once the window is
 // shown. The start message is taken by a handler instead of waiting for a
 // person; the run fails unless gpl.exe in the current folder was recognised.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The add mode of the "Cars / Accessories" page: the package shown in dir(0)
 // with its items, the chosen item's preview and the team's car models, and

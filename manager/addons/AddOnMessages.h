@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The add-on routines' own texts, for what the string table has no text for.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reading side of both previews: pictures, descriptions and the list of
 // a team folder's car models.

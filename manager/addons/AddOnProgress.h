@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An installation or removal started from the main window. While it runs the
 // main window takes no input (its clicks and keys are dropped, not kept for

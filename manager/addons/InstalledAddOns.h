@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The add-ons installed in a team folder, recognised from its files alone.
 #include <QString>

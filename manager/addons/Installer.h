@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Installing one package item into a team folder of the game, with backups of
 // what it displaces. Everything it refuses, it refuses before any change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The on-disk formats of add-ons: the package descriptor, the files an
 // installation leaves in a team folder, the accessory install record and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a package folder: its descriptor is read once into memory, and the
 // item list, kinds, standard folder and description files are looked up

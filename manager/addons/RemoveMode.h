@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The remove mode of the "Cars / Accessories" page: the add-ons installed in
 // the team chosen in cbo(3), the chosen one's preview, "Remove Files", and the

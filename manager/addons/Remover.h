@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Removing an installed add-on from a team folder: an accessory file by file
 // from its install record, a complete car as everything but the team's .dat

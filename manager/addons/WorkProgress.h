@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How far a long add-on operation has come, and when to say so. Widget-free:
 // the installer and the remover count their files and bytes here; whoever

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Path routines shared by the whole program. Paths are Windows-form texts
 // joined by plain concatenation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Velmora's command line. It is read before any Qt application object exists,
 // so --help and --version answer with no display at all. Qt's own options

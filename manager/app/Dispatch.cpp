@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one dispatch table of the main window: each row names the operation
 // and calls the controller of the concern that owns the control.
 #include "Dispatch.h"

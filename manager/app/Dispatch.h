@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's dispatch: each control event, by control array and
 // index, runs one named operation of the controller that owns it.

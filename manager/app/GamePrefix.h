@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's Wine prefix. Its drive letters are what the stored paths and
 // the add-ons' records mean, so it belongs to the installation: the start

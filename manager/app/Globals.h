@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide texts, set by the start routine. Folders end in "\".
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every INI read of the program, the roster writes, and the roster's
 // working-copy cycle (driver.ini -> driver.zarv -> driver.ini).

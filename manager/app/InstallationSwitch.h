@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "GPL Directory" page's "Save": switch the program to the installation
 // shown by dir(3) and refresh the window from it. Its drive list also offers

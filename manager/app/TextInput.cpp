@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TextInput.h"
 #include "platform/Trim.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's side of the user seam: its message, question and team
 // windows, the standard error report and the progress window.

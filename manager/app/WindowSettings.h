@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The four settings the main window keeps in the store (section "Velmora"):
 // AddOnsOnly (chk(1)), CarManagerDirectory (dir(0)), CarFolder (dir(2)) and

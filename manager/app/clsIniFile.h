@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Thin class over the private-profile read and write. No error trap of its own.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One setting of the per-user store: application, section, key and value.
 // Setting a property only stores the text; the operations touch the store.

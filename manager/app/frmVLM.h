@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Velmora's main window: a tab control with four pages on which every
 // subsystem places its controls. Controls live in control arrays addressed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Car Folders" tab of the main window: the two operations its controls
 // run. They read the controls and hand the work to CarFolderSwitch.

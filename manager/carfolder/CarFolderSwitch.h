@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The disk side of the "Car Folders" tab: the checks, the questions and the
 // steps that replace the current car folder by another one. No widget is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window of the car-folder steps, and the runner that keeps the
 // program painting while a long step works on another thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stone background of the textured dialogs: overlapping tiles of the
 // texture held in the dialog's hidden picture box, each shifted right by a

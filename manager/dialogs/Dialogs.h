@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What routines call to show a dialog. Each builds a fresh window, sets its
 // properties, shows it modally through the program's one seam, reads the

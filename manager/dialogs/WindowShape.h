@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shapes a control to its picture: every pixel of a key colour is cut away.
 #include <QRegion>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file chooser: drive, folder and file lists, the chosen path in lbl[0],
 // a green accept and a red cancel button. Set Path, Pattern and TopCaption

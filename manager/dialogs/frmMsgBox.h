@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The message window: a text and a green OK button on the stone background.
 // Design size 3930 x 1755 twips; callers may resize it (Move) before showing.

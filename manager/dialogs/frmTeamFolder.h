@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The team chooser: a question, an editable list of the seven teams and a
 // green button. The chosen team is cbo[0]'s text after the modal show.

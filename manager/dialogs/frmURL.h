@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The web-address editor: the site address in a text box on the stone
 // background, a green button to save it and a red one to cancel. The one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question window: a text, a green Yes and a red No button. Set the
 // properties before the window loads; read Yes() after the modal show.

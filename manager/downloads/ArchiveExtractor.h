@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Unpacking a downloaded archive (any format libarchive reads: zip, 7z, tar
 // and its compressed forms, cpio, iso9660, xar, rar, cab, ...) into a folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work that a hostile file could make costly, run in a child process with a
 // ceiling on its memory and processor time, so that the program itself never

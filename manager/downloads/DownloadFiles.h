@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files of a download in the downloads folder. The engine writes into a
 // hidden work file; the download takes its real name only once it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names of downloaded files and of the folders archives unpack into. Pure
 // text rules plus a look at what the downloads folder already holds; no

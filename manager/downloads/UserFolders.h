@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user folders of the add-on finder: where downloads go and where the
 // web view keeps its profile (cookies, log-ins, cache) between runs.

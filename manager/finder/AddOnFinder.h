@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Find Add-Ons" page: the category list, the connection step and the
 // online help. The main window's dispatch forwards the page's events here; the

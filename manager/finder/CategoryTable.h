@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The add-on categories of the maker's site, in list order, with the page of
 // each under the site address.

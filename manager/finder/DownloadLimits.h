@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How much one download may take: a limit of its own (a setting, 2 GB unless
 // the player sets another) and the room on the drive of the downloads folder,

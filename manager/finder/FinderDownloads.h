@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What happens after a click on a download link in the finder or in a browser
 // window: the file goes into the user's downloads folder under a name of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which addresses the program opens on its own: the site's base address that
 // the player types into the web-address editor, and every address the web

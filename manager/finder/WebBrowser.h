@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The embedded web view control. Only Navigate is used. The web engine is
 // costly to start (it brings up Chromium), so the real view is created on the

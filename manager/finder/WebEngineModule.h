@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Access to the web-engine module, loaded on first use so that Velmora starts
 // without Qt WebEngine. The view made is a QWebEngineView; callers reach it by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the web-view module and the program tell each other beyond the view
 // itself: downloads, pages that ask for a new window, and where the profile

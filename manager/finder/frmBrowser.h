@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A sizable window holding a web view that opens one address. Any number can
 // be open at once, beside the main window; each lives until the user closes it.

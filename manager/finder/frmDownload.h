@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of one running download: the file's name, a bar, the bytes done
 // and a red button that stops it. Modeless, so the user goes on browsing; it

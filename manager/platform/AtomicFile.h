@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Replacing a file so that it is always either the old file or the new one,
 // whatever moment the program (or the machine) stops: the new content is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which drive letter stands for which host folder. On Windows each logical
 // drive is itself; elsewhere the drives are those of the Wine prefix, plus one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a file holds, in short: its size and a hash of its bytes, read in
 // pieces, so that a file changed since can be told from the one written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operations on single files, and the test seam that sees each of them.
 #include "FileSystem.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file-system object. Callers pass Windows-form paths such as
 // C:\sierra\gpl\driver.ini (either separator); every component is resolved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file-system object (FileSystem.h, what callers use) is built in parts:
 // FileSystemPaths.cpp (path mapping, case resolution, what is at a path),

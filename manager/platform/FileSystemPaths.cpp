@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-system object's paths: Windows-form paths mapped to the host
 // through the drive table, every component resolved without regard to letter
 // case, and what is at a path.

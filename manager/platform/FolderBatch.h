@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Many files into or out of one folder, as an installation or a removal of
 // an add-on does them. The folder is resolved and listed once; a name in it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operations on whole folders: create, copy, move, delete.
 #include "FileSystem.h"
 

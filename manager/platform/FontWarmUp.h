@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the system's fonts is a good share of a Qt program's start:
 // fontconfig loads its whole configuration, then Qt lists every font. Nothing

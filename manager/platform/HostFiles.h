@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host's own file calls (POSIX) that the file-system object needs beyond
 // Qt and std::filesystem: an entry's mode and times, setting them on a copy,

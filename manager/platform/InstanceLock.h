@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One Velmora per user: a lock file in the per-user runtime folder. The lock
 // belongs to the running process, so a crash releases it: a lock left by a

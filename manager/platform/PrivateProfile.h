@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own private-profile (INI) read and write, with the Windows rules: names
 // match ignoring letter case and surrounding blanks and end at a NUL, the

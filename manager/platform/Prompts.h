@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one seam between the program's logic and the user. Logic routines take
 // a Prompts& and say everything through it: messages, questions, the team

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read begun on a helper thread while the main window is being built, for
 // the window's load to take when it reaches the same read: with a large

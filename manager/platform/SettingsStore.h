@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user settings store, keyed by application, section and key.
 // Kept in QSettings with organisation and application both the application

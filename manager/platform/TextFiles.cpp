@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 8-bit text files: read whole, written whole (see AtomicFile), lines
 // written ending in CR LF.
 #include "FileSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one error type of the platform layer. It carries the classic run-time
 // error numbers, because the error reports show the number of the failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Wine prefixes of this machine, where a game may be installed: the one
 // the player names ($WINEPREFIX), Wine's own (~/.wine), and those that the

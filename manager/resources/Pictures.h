@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Velmora's pictures, addressed by the resource ids the windows use:
 // bitmaps 101 to 142, cursor 101 (the hand) and icon 101 (the program).

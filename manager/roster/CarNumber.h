@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Car numbers and the driver lists of the add-mode frame: the driver list
 // with the chosen driver's flag and number, "Save Car Number", the list of one

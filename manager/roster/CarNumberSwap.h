@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The car-number assignment as a roster operation over the working copy, with
 // no control in sight: who holds the number, the two writes, and the text the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pictures of the roster on image controls: a team's badge, and a driver's
 // flag with his nationality. The driver list itself is CarNumbers'.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The roster's nationality numbers: word, country and flag bitmap per index.
 #include <QString>

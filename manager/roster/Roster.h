@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The roster model: 19 driver sections read through ReadIniValue, and the
 // car files of a team folder that belong to a driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's seven racing teams: number, name, folder under cars\cars67,
 // car-file prefix, badge bitmap and place in the alphabetical team list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt WebEngine lives in this module of its own, loaded on the first page a user
 // asks for (finder/WebEngineModule.cpp). A program that links the engine pays
 // for it at every start, with the finder never opened.

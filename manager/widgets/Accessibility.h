@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a screen reader is told about Velmora's own controls. Qt's defaults
 // call an editable combo box on Linux by its current text and a picture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The screen's busy mouse pointer (hourglass), one switch for the whole program.
 namespace BusyPointer {

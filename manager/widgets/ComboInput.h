@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The combo boxes of the main window and their shared keyboard behaviour:
 // typing jumps to the first entry that begins with what has been typed, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder list. Its path is a Windows-form folder in the spelling found on
 // disk, without a trailing backslash except at a drive root ("C:\"). The list

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive list: one entry per drive of the drive table, shown as "c: [label]".
 // Change fires whenever the chosen drive changes, whether the user or code chose it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file list: the files of one folder whose names match the pattern, sorted
 // without regard to letter case. The pattern holds one or more wildcards

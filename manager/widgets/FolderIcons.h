@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open and closed folder pictures of the folder list: the classic yellow
 // folder, drawn once per run. Asking the style instead searches the desktop's

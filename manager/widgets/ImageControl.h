@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An image control: shows its picture centred, shrunk to fit when the
 // picture is larger than the control, never enlarged. The picture itself is

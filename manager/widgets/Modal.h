@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every modal show of the program goes through here. The program runs the
 // dialog's own event loop; a test installs a responder that answers the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A button drawn by its picture: the dialogs' green and red buttons and the
 // main window's help books. It takes the keyboard focus, shows it with a

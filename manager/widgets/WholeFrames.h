@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frames drawn whole at fractional scale factors (1.25, 1.5, 1.75). A line
 // one pixel wide that falls between two device pixels is dropped by the

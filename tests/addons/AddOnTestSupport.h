@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the add-on tests: prompts answered by the test, folder
 // snapshots, and a game with packages on drive D:.

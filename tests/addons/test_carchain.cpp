@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Complete cars come and go as a chain: removing an add-on car puts back the
 // car it replaced, from the backup its installation made, when that backup
 // is whole; the removal is all or nothing, and one cut short is finished

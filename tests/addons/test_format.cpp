@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package formats: team names, item keys and kinds, backup folder names, and
 // the install record's lines and read-back.
 #include "AddOnTestSupport.h"

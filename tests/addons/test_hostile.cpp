@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packages made carelessly or with intent: each is refused with a message that
 // names what is wrong, before anything in the game folder changes; and game or
 // package folders with names outside the code page work like any other.

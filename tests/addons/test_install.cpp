@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing package items: the complete car with its backup, the accessory
 // cases A, B, C and the refusal, and everything refused before any change.
 #include "AddOnTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Large packages and many files: the descriptor and records are read once per
 // operation, folders are not resolved again per file, progress is counted per
 // file and the progress window's rule follows its clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A model-based check of installation and removal: seeded random sequences of
 // complete cars, accessories (cases A, B and C), reinstallations, removals in
 // any order, deleted packages and injected failures (a full disk, an

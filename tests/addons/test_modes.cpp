@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add and remove modes on the main window: what the controls show, and
 // the buttons driven through the window's own dispatch.
 #include "AddOnTestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Listing the installed add-ons of a team folder and removing them.
 #include "AddOnTestSupport.h"
 

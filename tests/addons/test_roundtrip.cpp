@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing an accessory and removing it again leaves the team folder as it
 // was, byte for byte and name for name; only backup folders remain. Over the
 // fixture packages and over a seeded set of generated ones.

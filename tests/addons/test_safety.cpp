@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What keeps the player's files safe when things go wrong: stacked
 // accessories removed in any order, reinstalling, removals cut short, and a
 // complete car that fails part-way. Failures are injected through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A loaded main window over a fixture installation at C:\sierra\gpl, with the
 // window's four settings cleared first so each test starts as a first run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora's command line: what each argument list decides. Qt's own options
 // pass through to QApplication; anything else of ours is refused.
 #include "app/CommandLine.h"

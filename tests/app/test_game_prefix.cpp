@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game in any Wine prefix: the start searches every prefix of the
 // machine, remembers the one of the game, and uses it at every later start;
 // the first start without a game says where it looked; the "GPL Directory"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // INI reading clean-up and the roster's working-copy cycle.
 #include "GameFixture.h"
 #include "ModalRecorder.h"

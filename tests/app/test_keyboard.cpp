@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard and through a screen reader's eyes: the
 // order Tab visits on each page, Tab leaving combo boxes, the help buttons
 // and F1, and a name for every control a screen reader can land on.

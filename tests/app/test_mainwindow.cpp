@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a whole: what load leaves, the exit question, the
 // window settings and the installation switch.
 #include "MainWindowHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard and mouse behaviour of the main window's combo and text boxes,
 // driven by real key and mouse events.
 #include "MainWindowHarness.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stored game path that no longer works: one message at start, a window
 // that loads completely on the previous working copy, roster saves refused
 // until an installation is chosen again, and no stored value lost at exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Velmora per user, and a program that ends with its main window.
 #include "MainWindowHarness.h"
 #include "ModalRecorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start routine's decisions and the installation switch, over a drive
 // table of temporary folders.
 #include "GameFixture.h"

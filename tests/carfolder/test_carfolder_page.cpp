@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Car Folders" tab on the main window: the variant switch on chk(0) and
 // "Save" through the real dispatch, message and question windows.
 #include "ModalRecorder.h"

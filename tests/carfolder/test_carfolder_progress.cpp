@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner of long car-folder steps: the program keeps handling events while
 // a step works, a long step shows the progress window, and failures come back.
 #include "carfolder/frmCarFolderProgress.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The car-folder switch without windows: checks, questions, the disk steps in
 // their order, and what is left when a step fails for real.
 #include "GameFixture.h"

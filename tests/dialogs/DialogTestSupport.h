@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the dialog tests: drives over temporary folders, and the steps
 // a person would take in a modal dialog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs as a screen reader and a keyboard user find them: each window
 // named by its caption or first sentence with its message as description,
 // its picture buttons push buttons named by their meaning, every control

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/Background.h"
 #include "dialogs/frmMsgBox.h"
 #include "platform/Twips.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows belong to the window they were opened from: the desktop is told so
 // (the transient parent), which keeps them above it and, on desktops where a
 // program cannot place its windows, lets the desktop place them there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture resources: every id the windows ask for is there at the size
 // the layouts expect, the pictures are the right ones for their ids, and the
 // help book and hand pointer fit the way they are used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogs/WindowShape.h"
 #include "platform/Twips.h"
 #include "resources/Pictures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outlines and frames as the window shows them, at whatever scale factor
 // the test runs at: ctest runs these cases again at 1.25x, 1.5x and 1.75x
 // (QT_SCALE_FACTOR), where a one-pixel line between two device pixels used to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Outlines at fractional scale factors: each of the four edges is drawn as an
 // unbroken line of device pixels, wherever the control stands; at whole
 // factors the outline is what Qt's own one-pixel rectangle gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Unpacking downloaded archives: packages in the formats sites use, and
 // archives built to break out of their folder or to fill the disk.
 #include "ArchiveFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names downloads and unpacked archives get in the downloads folder.
 #include "downloads/DownloadFiles.h"
 #include "downloads/DownloadNaming.h"

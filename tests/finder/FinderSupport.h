@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the finder tests share: a light stand-in for the main window's
 // "Find Add-Ons" page (same controls, wired as the main window's dispatch wires

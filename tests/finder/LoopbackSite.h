@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small web site on 127.0.0.1 inside the test process: every ".htm" path is a
 // page whose title names that path, anything else is 404, unless a test gave

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Browser windows: placement, caption, independence and the view's size.
 #include "FinderSupport.h"
 #include "LoopbackSite.h"

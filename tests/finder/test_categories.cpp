@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The category table, the category list and the connection step; pages come
 // from a site on loopback.
 #include "FinderSupport.h"

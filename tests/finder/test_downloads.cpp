@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Downloads and new windows from real pages: a loopback site serves pages
 // with links, package archives and a download that breaks off, and the real
 // web engine follows the clicks.

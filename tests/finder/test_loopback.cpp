@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The finder against a real web site: a small HTTP server on loopback in this
 // process, pages with their own titles, and the real web engine loading them.
 // No Chromium flags are needed: on the offscreen platform Qt WebEngine already

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The finder inside the real main window: its dispatch rows, the tab switch,
 // the help buttons, and the web engine that is not started until needed.
 #include "FinderSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The site is not trusted: pages served on loopback try what the player did
 // not ask for (downloads by themselves, endless files, other schemes,
 // permissions, local files) and the real web engine runs them.

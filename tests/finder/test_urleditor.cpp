@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web-address editor: saving, refusing empty text, cancelling, and the
 // stay-loaded lifecycle that keeps the typed text between uses.
 #include "FinderSupport.h"

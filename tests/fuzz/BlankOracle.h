@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fuzz targets' own statement of what the profile routines count as a
 // blank and trim from both ends of a name or value, written apart from the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang (a project of their own, since the main
 # build may use another compiler) and lets ctest replay each seed corpus plus
 # a fixed number of runs from a fixed seed: deterministic, with no time limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every fuzz target shares: Qt started once without a screen, dialogs
 // answered without a person, a private scratch folder, and a failed property

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fuzz targets' own statement of how Windows reads a private-profile
 // file, written apart from the code under test so that the two can disagree:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Velmora's targets: Qt started, and every dialog the code under test shows
 // (an error report, say) answered at once, as no person is there.

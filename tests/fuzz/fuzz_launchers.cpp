@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The launchers' files (a Lutris game's configuration, Steam's
 // libraryfolders.vdf) are outside input: whatever they hold, reading them
 // ends, and gives only absolute, clean folder paths.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package reader on any descriptor: it never fails, and no description
 // file it names lies outside the package folder.
 #include "VelmoraFuzz.h"

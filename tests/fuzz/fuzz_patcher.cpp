@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typhra on any gpl.exe: it recognises a release exactly when all eight font
 // fields of that release's layout begin with "optx"; it reads each size as the
 // text between "optx" and the next "b"; and a patch it reports as done changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Path mapping: any Windows-form text resolves, if at all, to a host path
 // under its own drive's root, and the mapping goes back and forth unchanged.
 #include "VelmoraFuzz.h"

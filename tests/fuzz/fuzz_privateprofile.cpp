@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private-profile read and write on any file's bytes, 8-bit or with a
 // UTF-8 or UTF-16 mark. Properties: a read gives what the oracle's reading of
 // Windows gives and never exceeds its buffer; a value written reads back

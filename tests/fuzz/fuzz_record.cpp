@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The accessory install record. Any record file reads the same from disk as
 // from its lines in memory (the removal reads the file, the installer checks
 // the lines), and a record the installer accepts as faithful reads back from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roster's working-copy cycle on any driver.ini: the working copy is made
 // from it, one value is written into the copy, and the change is saved back
 // into driver.ini. Every value a read finds in driver.ini before the save reads

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # run-fuzzer.sh FUZZER SEED_CORPUS [libFuzzer options...]
 # Replays the seed corpus and goes on fuzzing as the options say. New inputs
 # go to a scratch corpus, so the seed corpus in the repository stays as it is;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build installed into a temporary DESTDIR, as a packager stages it: the
 // files a desktop expects, the manual pages, licence and changelog, the web
 // module found in its private folder, the installed program started on a

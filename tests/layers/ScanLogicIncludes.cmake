@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a logic source reaches past Qt Core through Qt's module-prefixed
 # include form (<QtWidgets/QWidget>), which the include path alone cannot stop:
 # Qt's root include folder is on Core's path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Synthetic game executables: realistic size, seeded random bytes, and the
 // eight "optx" fields at the positions of a release.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typhra through a screen reader and the keyboard: each size box is named by
 // its field's label (its buddy), not read as its value, and Tab goes through
 // the window in reading order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typhra's command line: the game folder it works in, --help and --version.
 #include "CommandLine.h"
 

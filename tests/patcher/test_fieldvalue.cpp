@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 7-byte field format: what a value shows and what a text writes.
 #include "FieldValue.h"
 #include "SyntheticGpl.h"

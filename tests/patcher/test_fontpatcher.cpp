@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recognising gpl.exe, reading its sizes and writing new ones, with no window.
 #include "FontPatcher.h"
 #include "FieldValue.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gpl.exe is patched in place: the same file, owner and links afterwards, and
 // a write that fails part-way puts the original bytes back.
 #include "FontPatcher.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window: its look, its start messages and its two buttons, with the
 // message boxes answered by a recorder.
 #include "MessageBox.h"

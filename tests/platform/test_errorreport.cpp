@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The standard error report names the file an error is about on a line of its own.
 #include "ModalRecorder.h"
 #include "platform/ErrorReport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-system object on this case-sensitive host: every operation is used
 // with names spelled in another case than on disk.
 #include "platform/DriveTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reading begun ahead is taken once, only for its own key, and a failed one
 // leaves the read to the reader.
 #include "platform/ReadAhead.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Wine prefixes of a machine as the launchers keep them, over a home
 // folder made for each test.
 #include "platform/DriveTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs an operation of the programs in a process of its own (tests/reliability
 // helpers), killed at a chosen file call or on a full disk, and compares

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Preloaded into a program under test (LD_PRELOAD). Counts the calls that
  * change files under one folder and, on request, kills the program just
  * before the Nth of them, or makes writes there fail as on a full disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each operation killed just before each of its file-changing calls, one
 // process per call. After every kill the files are in a state the program
 // can live with, and doing the same operation again finishes the job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every write path on a full disk: a small tmpfs of its own in a private mount
 // namespace, or, where mounting is refused, the crash-point library failing
 // writes with ENOSPC. The original files stay, "61 Disk full" is shown, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs Typhra's patch in a process of its own: recognises gpl.exe in FOLDER
 // and writes the sizes given (the default sizes when none are), printing each
 // notice as "said: <text>" and the outcome as "outcome: applied|refused".

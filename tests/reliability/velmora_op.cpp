@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one of Velmora's file-changing operations in a process of its own, so
 // that a test can kill it at any file call or run it on a full disk.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-driver car shapes made on exit.
 #include "GameFixture.h"
 #include "ModalRecorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Car-number assignment and the list of one team's drivers, on a loaded window.
 #include "ModalRecorder.h"
 #include "widgets/ComboInput.h"

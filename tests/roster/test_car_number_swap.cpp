@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The car-number swap and the nationality lookup as roster logic, on the game
 // fixture alone: no window, no control.
 #include "GameFixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selected driver's flag, tooltips and car number, and the team badges.
 #include "ModalRecorder.h"
 #include "roster/CarNumber.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The roster as editors on Windows save driver.ini: 8-bit, UTF-8 with its
 // mark, UTF-16 either way round with its mark. Each loads, takes a car-number
 // swap and loads again, and driver.ini stays in its own encoding.

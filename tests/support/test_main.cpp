@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of test programs that need only Qt: a QApplication on the
 // offscreen platform, with settings kept in a private temporary folder.
 #include <QApplication>

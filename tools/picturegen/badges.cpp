@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Team badges of our own design: a shield in the team's colours with twin
 // racing stripes, the team's name on a band across it and a chequered strip
 // below. No real team emblem is drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wide banner shown where no team applies: a waving chequered flag, the
 // program's name in polished letters over speed streaks, and a strip in the
 // seven team colours along the bottom.

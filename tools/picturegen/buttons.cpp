@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture buttons: a rounded, glossy 63 x 15 pill. Green carries a tick
 // (OK, Yes, save, use this file), red a cross (No, cancel), and grey a faded
 // tick for the accept button that cannot be used yet. Corners are

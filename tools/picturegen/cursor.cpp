@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand pointer, drawn pixel by pixel as pointers are: a white hand with a
 // black outline, index finger up. The hot spot is the tip of that finger.
 #include "paint.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help book: a blue book with a yellow question mark, standing on pure
 // white. The main window cuts every pixel of the top-left colour away, so the
 // background must be exactly white and the book must hold no white pixel.

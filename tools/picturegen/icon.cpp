@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program icon: a wood-rimmed three-spoke racing wheel of the period,
 // with a chequered field behind the spokes. Each size is drawn on its own
 // so the small one stays crisp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // picturegen draw <images dir>           draws every picture of ours (and the @2x ones)
 // picturegen draw2x <images dir>         draws only the @2x versions
 // picturegen flag <rendered.png> <out>    finishes one flag rendered from SVG

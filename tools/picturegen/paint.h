@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared helpers of the picture generator: a seeded generator whose numbers
 // are the same on every machine, tileable noise, and saving.

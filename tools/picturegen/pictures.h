@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One drawing routine per kind of picture. Sizes are the ones the program's
 // windows expect; the ids are given where the picture is saved (main.cpp).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Regenerates every picture of Velmora under manager/resources/images and the
 # contact sheet docs/screenshots/pictures.png, and the program icon at the
 # sizes of the desktop icon theme (packaging/icons/hicolor).

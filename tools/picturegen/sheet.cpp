@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Contact sheet for checking the pictures by eye: every image with its id,
 // small ones enlarged without smoothing, plus two views of the pictures in
 // use: a question window painted from the stone tiles as the dialogs do it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dark stone: a height field of tileable noise, lit from the upper left, with
 // a few fine cracks and light mineral flecks. Every term repeats with the
 // tile, so the dialogs' overlapping tiles show no seams. It stays dark enough

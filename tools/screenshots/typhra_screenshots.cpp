@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typhra on a demo gpl.exe: the window after its start, and the message of
 // a successful Apply, saved as PNGs into OUTDIR.
 //   typhra_screenshots GAMEFOLDER OUTDIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Velmora started as the program starts, on the demo installation, then
 // taken through its windows; each is saved as a PNG into OUTDIR.
 //   velmora_screenshots OUTDIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs Typhra's start and Apply on one folder, with every field set to one
 // size, and prints what the user would be told. The in-place tests run it as
 // another user, where a write that needs the folder can fail.

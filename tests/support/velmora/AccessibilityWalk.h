@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A screen reader's view of a window, taken through Qt's accessibility
 // interfaces: every control that Tab reaches and every picture button must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tests' side of the user seam: answers scripted by the test, and a
 // record of everything the logic said. No window is shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared entry point of every test program: a QApplication on the offscreen
 // platform, and settings, downloads and the web profile kept in a private
 // temporary folder, so that no test ever reads or writes the user's real ones.

@@ -182,7 +182,10 @@ private:
     bool m_afterListDblClick = false;
 };
 
-frmVLM::frmVLM(QWidget* parent) : QWidget(parent)
+frmVLM::frmVLM(QWidget* parent)
+    // A fixed size: no maximise button, where the program draws its own title bar too.
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint)
 {
     InstallWholeFrameStyle();
     BuildControls();

@@ -339,3 +339,18 @@ TEST_F(MainWindowKeys, ControlsCarryTheirLabelsAndMeaningsAsNames)
 }
 
 } // namespace
+
+namespace {
+// The main window keeps one size: it asks the desktop for no maximise button,
+// and keeps its title, minimise and close buttons.
+TEST(MainWindowFrame, AsksForNoMaximiseButton)
+{
+    MainWindowHarness harness;
+    const Qt::WindowFlags flags = harness.load().windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(harness.form->isWindow());
+}
+}

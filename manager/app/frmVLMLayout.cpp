@@ -7,6 +7,7 @@
 #include "platform/ClassicFont.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
+#include "widgets/OptionGroup.h"
 #include "widgets/PictureButton.h"
 #include "platform/Twips.h"
 #include "resources/StringTable.h"
@@ -189,6 +190,7 @@ void frmVLM::BuildControls()
     opt[0] = place(new QRadioButton(QStringLiteral("Move"), fra[0]), 4755, 4710, 1200, 255);
     opt[1] = place(new QRadioButton(QStringLiteral("Copy"), fra[0]), 6000, 4710, 1200, 255);
     opt[1]->setChecked(true);
+    new OptionGroup({opt[0], opt[1]});
     chk[0] = place(new QCheckBox(QStringLiteral("DELETE CURRENT CAR FOLDER!"), fra[0]), 180, 5310, 4200, 255);
     lbl[3] = place(makeLabel(fra[0], QStringLiteral("*** CURRENT CAR FOLDER WILL BE DELETED! ***")), 180, 5670, 8775, 255);
     setTextColor(lbl[3], QColor(0xc0, 0x00, 0x00));

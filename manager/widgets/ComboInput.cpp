@@ -31,6 +31,10 @@ ComboBox::ComboBox(QWidget* parent) : QComboBox(parent)
     edit->setCompleter(none);
     setLineEdit(edit);
     setCompleter(nullptr);
+    // Leaving the box (Tab, a click elsewhere) or Enter chooses nothing: Qt
+    // would choose the entry that matches the shown text, and a number shown
+    // without being chosen would then fire a Click as the focus passes by.
+    disconnect(edit, SIGNAL(editingFinished()), this, nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(12);
     // With a placeholder the box chooses nothing when its first entry is

@@ -65,8 +65,9 @@ const PageCase kPages[] = {
      [](frmVLM& f) { return Controls{f.cbo[3], f.cbo[2], f.pic[0], f.cmd[5], f.cmd[4], f.txt[1]}; }},
     {"CarFolders", 1, false,
      [](frmVLM& f) {
-         // "Move" and "Copy" are one group: Tab enters it, the arrows choose.
-         return Controls{f.drv[2], f.dir[2], f.drv[1], f.dir[1], f.txt[0], f.opt[0], f.chk[0], f.cmd[0]};
+         // "Move" and "Copy" are one group: Tab enters it at the checked one
+         // ("Copy" at first), the arrows choose.
+         return Controls{f.drv[2], f.dir[2], f.drv[1], f.dir[1], f.txt[0], f.opt[1], f.chk[0], f.cmd[0]};
      }},
     {"FindAddOns", 2, false, [](frmVLM& f) { return Controls{f.cbo[0], f.chk[1], f.cmd[2]}; }},
     {"GplDirectory", 3, false, [](frmVLM& f) { return Controls{f.drv[3], f.dir[3], f.cmd[7]}; }},
@@ -241,6 +242,69 @@ TEST_F(MainWindowKeys, TabLeavesEachComboBoxWhichStillTypesAhead)
     EXPECT_EQ(f.tabVLM->currentIndex(), 1);
     ModalRecorder rec; // page 2 connects, with its notice
     f.tabVLM->setCurrentIndex(0);
+}
+
+// "Move" and "Copy" are one stop: Tab and Shift+Tab land on the checked
+// one, the arrow keys move the focus and the choice inside the group, and
+// Tab goes on from either.
+TEST_F(MainWindowKeys, TabEntersTheOptionGroupAtTheCheckedOptionAndArrowsChoose)
+{
+    {
+        const QSignalBlocker quiet(f.tabVLM);
+        f.tabVLM->setCurrentIndex(1);
+    }
+    for (int checked : {1, 0}) {
+        SCOPED_TRACE(checked);
+        f.opt[checked]->setChecked(true);
+        f.txt[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.txt[0], Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.opt[checked]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.chk[0]);
+        QTest::keyClick(f.chk[0], Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), f.opt[checked]);
+    }
+    const struct
+    {
+        Qt::Key key;
+        int from, to;
+    } arrows[] = {{Qt::Key_Right, 0, 1}, {Qt::Key_Left, 1, 0}, {Qt::Key_Down, 0, 1}, {Qt::Key_Up, 1, 0}};
+    for (const auto& a : arrows) {
+        SCOPED_TRACE(a.key);
+        f.opt[a.from]->setChecked(true);
+        f.opt[a.from]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.opt[a.from], a.key);
+        EXPECT_EQ(QApplication::focusWidget(), f.opt[a.to]);
+        EXPECT_TRUE(f.opt[a.to]->isChecked());
+        EXPECT_FALSE(f.opt[a.from]->isChecked());
+        // The group is left from where the arrows put the focus.
+        QTest::keyClick(f.opt[a.to], Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.chk[0]);
+        QTest::keyClick(f.chk[0], Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), f.opt[a.to]);
+    }
+}
+
+// A pass of Tab through the add page changes nothing: no control acts on the
+// focus alone (the car number stays, and "Save Car Number" stays off).
+TEST_F(MainWindowKeys, TabbingThroughTheAddPageChangesNothing)
+{
+    const QString number = f.cbo[5]->currentText();
+    const QString driver = f.cbo[4]->currentText();
+    ASSERT_FALSE(f.cmd[6]->isEnabled());
+    for (bool backwards : {false, true}) {
+        SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+        f.drv[0]->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            QWidget* at = QApplication::focusWidget();
+            ASSERT_NE(at, nullptr);
+            QTest::keyClick(at, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+        EXPECT_FALSE(f.cmd[6]->isEnabled());
+        EXPECT_EQ(f.cbo[5]->currentText(), number);
+        EXPECT_EQ(f.cbo[4]->currentText(), driver);
+    }
 }
 
 // The help buttons take the focus and open help with Space or Enter, and F1

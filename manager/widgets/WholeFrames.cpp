@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WholeFrames.h"
 
-#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProxyStyle>
@@ -39,8 +39,14 @@ DeviceFrame deviceFrame(const QPainter& painter, const QRect& rect)
     // What the painter applies after its world transform (the place in the
     // window, the scale factor); the new world transform undoes it.
     const QTransform afterWorld = painter.worldTransform().inverted() * toDevice;
+    // The composed transform is exact only up to rounding: a corner meant
+    // for 123 can land at 122.99999, and a one-pixel pen line drawn from
+    // there falls on the pixel before (outside the clip at a fractional
+    // place: the line is lost). An eighth of a pixel past the corner keeps
+    // every line on its own pixel whichever way the rounding goes.
+    constexpr qreal nudge = 0.125;
     return {QRect(left, top, std::max(0, right - left), std::max(0, bottom - top)),
-            QTransform::fromTranslate(left, top) * afterWorld.inverted()};
+            QTransform::fromTranslate(left + nudge, top + nudge) * afterWorld.inverted()};
 }
 
 bool fractional(const QPainter& painter)
@@ -62,16 +68,10 @@ public:
         case PE_FrameLineEdit:
         case PE_FrameGroupBox:
         case PE_FrameTabWidget:
-            if (painter && option && fractional(*painter)) {
-                // The frame drawn at one device pixel per unit on the pixels
-                // wholly inside its rectangle: its lines land on whole pixels.
-                const DeviceFrame frame = deviceFrame(*painter, option->rect);
+            if (alignable(painter, option)) {
                 std::unique_ptr<QStyleOption> aligned(copyOf(element, option));
-                aligned->rect = QRect(QPoint(0, 0), frame.pixels.size());
-                painter->save();
-                painter->setWorldTransform(frame.world);
-                QProxyStyle::drawPrimitive(element, aligned.get(), painter, widget);
-                painter->restore();
+                drawAligned(*painter, aligned.get(),
+                            [&] { QProxyStyle::drawPrimitive(element, aligned.get(), painter, widget); });
                 return;
             }
             break;
@@ -81,19 +81,61 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        // A box or panel frame (a sunken path box, a boxed explanation) is
+        // drawn by lines of its own; a styled panel goes to PE_Frame above.
+        if (element == CE_ShapedFrame && alignable(painter, option)) {
+            if (auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+                frame && frame->frameShape != QFrame::StyledPanel && frame->frameShape != QFrame::NoFrame) {
+                QStyleOptionFrame aligned(*frame);
+                drawAligned(*painter, &aligned,
+                            [&] { QProxyStyle::drawControl(element, &aligned, painter, widget); });
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         const int size = QProxyStyle::pixelMetric(metric, option, widget);
-        // A scroll bar placed at a fractional pixel covers the frame's last
-        // device pixel: at such scales the frame of a list or text box keeps
-        // one more unit to itself.
-        if (metric == PM_DefaultFrameWidth && qobject_cast<const QAbstractScrollArea*>(widget)
+        // What a frame holds (a list's scroll bar, the web view), placed at a
+        // fractional pixel, covers the frame's last device pixel: at such
+        // scales a framed control keeps one more unit to itself.
+        if (metric == PM_DefaultFrameWidth && qobject_cast<const QFrame*>(widget)
             && !wholeScale(widget->devicePixelRatioF()))
             return size + 1;
         return size;
     }
 
 private:
+    // Set while a frame is drawn aligned: what it draws inside is already on
+    // whole device pixels and is not moved again.
+    static inline bool s_aligning = false;
+
+    static bool alignable(const QPainter* painter, const QStyleOption* option)
+    {
+        return painter && option && !s_aligning && fractional(*painter);
+    }
+
+    // The frame drawn at one device pixel per unit on the pixels wholly
+    // inside its rectangle, so that its lines land on whole pixels; the
+    // option's rectangle becomes those pixels.
+    template <class Draw>
+    static void drawAligned(QPainter& painter, QStyleOption* option, Draw&& draw)
+    {
+        const DeviceFrame frame = deviceFrame(painter, option->rect);
+        option->rect = QRect(QPoint(0, 0), frame.pixels.size());
+        painter.save();
+        painter.setWorldTransform(frame.world);
+        s_aligning = true;
+        draw();
+        s_aligning = false;
+        painter.restore();
+    }
+
     static QStyleOption* copyOf(PrimitiveElement element, const QStyleOption* option)
     {
         if (element == PE_FrameTabWidget) {

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Outlines and frames as the window shows them, at whatever scale factor
-// the test runs at: ctest runs these cases again at 1.25x, 1.5x and 1.75x
-// (QT_SCALE_FACTOR), where a one-pixel line between two device pixels used to
-// vanish from the right and bottom edges.
+// the test runs at: ctest runs these cases again at 1.25x, 1.5x, 1.75x
+// and 2x (QT_SCALE_FACTOR), where a one-pixel line between two device pixels
+// used to vanish from the right and bottom edges.
+#include "DialogTestSupport.h"
+#include "WholeFrameCheck.h"
+#include "carfolder/frmCarFolderProgress.h"
+#include "dialogs/frmFile.h"
 #include "dialogs/frmMsgBox.h"
+#include "dialogs/frmTeamFolder.h"
+#include "dialogs/frmURL.h"
 #include "dialogs/frmYesNo.h"
+#include "finder/frmDownload.h"
 #include "widgets/ImageControl.h"
 #include "widgets/Modal.h"
 
@@ -101,6 +108,36 @@ TEST(ScaledWindows, PictureFrameIsWholeWhereverItStands)
                            QPoint(qFloor(device.right() + 1e-4) - 1, qFloor(device.bottom() + 1e-4) - 1));
         EXPECT_EQ(brokenSides(shot, pixels, qRgb(20, 20, 20)), QString())
             << "at " << place.x() << "," << place.y() << " scale " << scale;
+    }
+}
+
+// Every framed control of every dialog (the chooser's lists, the address
+// box, the progress bars) keeps its four edges.
+TEST(ScaledWindows, EveryFrameOfEveryDialogIsWhole)
+{
+    TempDrives drives;
+    drives.makeFile(QStringLiteral("c/Sierra/GPL/driver.ini"));
+    frmFile chooser;
+    chooser.setPath(QStringLiteral("c:\\sierra\\gpl"));
+    chooser.setPattern(QStringLiteral("driver.ini"));
+    chooser.setTopCaption(QStringLiteral(" Please select the driver.ini file..."));
+    frmTeamFolder team;
+    frmURL address;
+    frmCarFolderProgress progress;
+    progress.Load();
+    progress.setCaption(QStringLiteral("Copying the new car folder into the GPL folder"));
+    progress.ShowCounts(6045, qint64(574) << 20, 1000);
+    frmDownload download(QStringLiteral("lotus49_complete.zip"), QStringLiteral("C:\\packages"));
+    download.Load();
+    download.ShowProgress(qint64(3) << 20, qint64(7) << 20);
+    for (VelmoraDialog* dialog : std::initializer_list<VelmoraDialog*>{&chooser, &team, &address, &progress, &download}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        dialog->Load();
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const QStringList faults = BrokenFrames(dialog);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        dialog->hide();
     }
 }
 

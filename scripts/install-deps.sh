@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-webengine-dev libgl-dev libfontconfig-dev libarchive-dev
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-  libarchive-tools
+  libarchive-tools libfuse3-dev fuse3
   clang libclang-rt-14-dev
   desktop-file-utils appstream dpkg-dev file
   lintian devscripts man-db groff-base

@@ -7,6 +7,8 @@
  *   VLM_CRASH_AT     N >= 1: SIGKILL just before the Nth call; unset or 0: count only
  *   VLM_CRASH_LOG    a file outside the folder; one line per call: "N call path"
  *   VLM_FULL_AFTER   bytes: writes under the folder beyond this many fail with ENOSPC
+ *   VLM_POWERCUT_MOUNTS  mount points of power-cut file systems, separated by ':';
+ *                    each hears of a syncfs or sync that reaches it
  *
  * Covered: open/openat/creat (for writing or creating) and fopen, write,
  * pwrite, writev, pwritev, ftruncate/truncate, fallocate, unlink/unlinkat,
@@ -27,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 static char watched[PATH_MAX];
@@ -423,4 +426,42 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 {
     pairPoint("linkat", fromDir, from, toDir, to);
     return REAL(linkat)(fromDir, from, toDir, to, flags);
+}
+
+/* ---- syncs of a whole file system ------------------------------------------ */
+
+/* The kernel tells a FUSE file system nothing of syncfs or sync, so the
+ * power-cut file system hears of them from here, as an attribute set on its
+ * root (under = NULL: every one). */
+static void tellPowerCut(const char* under)
+{
+    const char* mounts = getenv("VLM_POWERCUT_MOUNTS");
+    if (!mounts)
+        return;
+    char list[PATH_MAX * 4];
+    snprintf(list, sizeof list, "%s", mounts);
+    char* save = NULL;
+    for (char* m = strtok_r(list, ":", &save); m; m = strtok_r(NULL, ":", &save)) {
+        const size_t n = strlen(m);
+        if (under && !(strncmp(under, m, n) == 0 && (under[n] == '/' || under[n] == '\0')))
+            continue;
+        setxattr(m, "user.vlm.sync", "1", 1, 0);
+    }
+}
+
+int syncfs(int fd)
+{
+    const int r = REAL(syncfs)(fd);
+    const int saved = errno;
+    char path[PATH_MAX];
+    if (r == 0 && fdPath(fd, path, sizeof path))
+        tellPowerCut(path);
+    errno = saved;
+    return r;
+}
+
+void sync(void)
+{
+    REAL(sync)();
+    tellPowerCut(NULL);
 }

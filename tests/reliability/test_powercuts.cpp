@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Each write path run on drives that lose, at a power cut, what was not
+// synced: cut before each of its file-changing calls and once after it ended
+// (strict: everything unsynced lost), or at random points with a disk that
+// keeps a random part of it (reordered, label long). After each cut the
+// player's files are whole where they belong, every file written is whole or
+// absent, and running the operation again finishes it.
+#include "GameFixture.h"
+#include "Harness.h"
+#include "PowerCut.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString join(const QStringList& list)
+{
+    return list.join(QLatin1Char('\n'));
+}
+
+// Skips (or, where power cuts must run, fails) when no FUSE mount can be made.
+#define REQUIRE_POWER_CUTS()                                                                                   \
+    do {                                                                                                       \
+        if (const QString why = powerCutUnavailable(); !why.isEmpty()) {                                      \
+            if (qEnvironmentVariableIsSet("VLM_POWERCUT_REQUIRED"))                                           \
+                FAIL() << "power cuts cannot be simulated: " << why.toStdString();                           \
+            GTEST_SKIP() << "power cuts cannot be simulated here: " << why.toStdString();                    \
+        }                                                                                                      \
+    } while (false)
+
+// The plan of the run: strict at every point, or (label long) 1,000 random
+// reordered cuts.
+PowerCutPlan planFor(CutMode mode, quint64 seed)
+{
+    PowerCutPlan plan;
+    plan.mode = mode;
+    plan.randomCuts = mode == CutMode::Reorder ? qEnvironmentVariableIntValue("VLM_POWERCUT_CUTS") : 0;
+    if (mode == CutMode::Reorder && plan.randomCuts <= 0)
+        plan.randomCuts = 1000;
+    plan.seed = seed;
+    return plan;
+}
+
+// A fresh game with its working copy, as the program keeps it.
+struct Game
+{
+    Game()
+    {
+        fixture.buildInstallation(QStringLiteral("C:\\sierra\\gpl"));
+        fixture.useInstallation(QStringLiteral("C:\\sierra\\gpl"));
+    }
+    QString root() const { return QFileInfo(fixture.driveHost(QLatin1Char('C'))).absolutePath(); }
+    GameFixture fixture;
+};
+
+OpRun velmoraRun(const QString& root, const QStringList& args)
+{
+    OpRun run;
+    run.program = velmoraOp();
+    run.args = QStringList{root} + args;
+    run.crashDir = root;
+    return run;
+}
+
+// The tree after a clean run of the operation on a copy of templateRoot.
+Tree cleanRun(const QString& templateRoot, const std::function<OpRun(const QString&)>& makeOp, QString* outcome)
+{
+    QTemporaryDir clean;
+    copyTree(templateRoot, clean.path());
+    OpRun op = makeOp(clean.path());
+    op.crashDir.clear();
+    *outcome = run(op).outcome;
+    return snapshot(clean.path());
+}
+
+// Files of `tree` that are neither as before the operation nor as after it:
+// a short, empty or mixed file under a name the program wrote. Our own
+// temporaries are left out (the next write to their folder removes them).
+QStringList notWhole(const Tree& tree, const Tree& before, const Tree& after)
+{
+    QStringList found;
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        if (!leftoverTemporaries(Tree{{it.key(), QByteArray()}}).isEmpty())
+            continue; // one of our temporaries
+        const bool asBefore = before.contains(it.key()) && before.value(it.key()) == it.value();
+        const bool asAfter = after.contains(it.key()) && after.value(it.key()) == it.value();
+        if (!asBefore && !asAfter)
+            found << QStringLiteral("%1 (%2 bytes)").arg(it.key()).arg(it.value().size());
+    }
+    return found;
+}
+
+// ---- one file replaced: the roster and a private-profile write ----------------
+
+struct OneFileCase
+{
+    const char* what;
+    QStringList args;
+    QString file;            // the file replaced, relative to the root
+    QString outcome;         // of a finished run
+};
+
+QList<OneFileCase> oneFileCases()
+{
+    return {
+        {"roster save", {QStringLiteral("roster-save")}, QStringLiteral("c/sierra/gpl/driver.ini"), QStringLiteral("done")},
+        {"private-profile write",
+         {QStringLiteral("profile-write"), QStringLiteral("C:\\sierra\\gpl\\gpl_ai.ini"), QStringLiteral("ai"),
+          QStringLiteral("skill"), QStringLiteral("95")},
+         QStringLiteral("c/sierra/gpl/gpl_ai.ini"), QStringLiteral("done")},
+    };
+}
+
+void oneFileReplaced(CutMode mode)
+{
+    for (const OneFileCase& c : oneFileCases()) {
+        SCOPED_TRACE(c.what);
+        Game game;
+        const QString templateRoot = game.root();
+        const auto makeOp = [&](const QString& root) { return velmoraRun(root, c.args); };
+        const Tree before = snapshot(templateRoot);
+        QString outcome;
+        const Tree after = cleanRun(templateRoot, makeOp, &outcome);
+        ASSERT_EQ(outcome, c.outcome);
+        ASSERT_NE(before.value(c.file), after.value(c.file));
+        const int cuts = everyPowerCut(
+            templateRoot, planFor(mode, 33), makeOp,
+            [&](const QString&, const Tree& tree, const Cut& cut) {
+                const QByteArray now = tree.value(c.file);
+                EXPECT_TRUE(now == before.value(c.file) || now == after.value(c.file))
+                    << c.file.toStdString() << " is neither the old nor the new file (" << now.size() << " bytes)";
+                const QStringList broken = notWhole(tree, before, after);
+                EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
+                if (cut.point == 0) {
+                    // A write the program finished and reported lasts.
+                    EXPECT_EQ(cut.killed.outcome, c.outcome);
+                    EXPECT_EQ(now, after.value(c.file)) << "a finished write was lost at the cut";
+                }
+            },
+            [&](const QString& root, const OpResult& again, const Cut&) {
+                EXPECT_EQ(again.outcome, c.outcome) << join(again.said).toStdString();
+                EXPECT_TRUE(again.said.isEmpty()) << join(again.said).toStdString();
+                const Tree tree = snapshot(root);
+                EXPECT_EQ(tree.value(c.file), after.value(c.file));
+                EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+                EXPECT_FALSE(tree.contains(QStringLiteral("c/velmora/tempdriver.zarv")));
+            });
+        ::testing::Test::RecordProperty(std::string("cuts ") + c.what, cuts);
+        std::printf("[ cuts     ] %s: %d\n", c.what, cuts);
+    }
+}
+
+TEST(PowerCuts, RosterSaveAndProfileWriteLeaveTheOldOrTheNewFile)
+{
+    REQUIRE_POWER_CUTS();
+    oneFileReplaced(CutMode::Strict);
+}
+
+TEST(PowerCutsReordered, RosterSaveAndProfileWriteLeaveTheOldOrTheNewFile)
+{
+    REQUIRE_POWER_CUTS();
+    oneFileReplaced(CutMode::Reorder);
+}
+
+} // namespace

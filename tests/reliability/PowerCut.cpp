@@ -2,6 +2,7 @@
 #include "PowerCut.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@ QString powerCutFileSystem()
     return QStringLiteral(POWERCUT_FS);
 }
 
-PowerCutDrive::PowerCutDrive(const QString& folder, const QString& mode, quint64 seed)
+PowerCutDrive::PowerCutDrive(const QString& folder, const QString& mode, quint64 seed, const QString& versions)
     : m_folder(QFileInfo(folder).canonicalFilePath()), m_backing(m_folder + QStringLiteral(".backing"))
 {
     if (powerCutFileSystem().isEmpty()) {
@@ -23,7 +24,10 @@ PowerCutDrive::PowerCutDrive(const QString& folder, const QString& mode, quint64
         m_why = QStringLiteral("the drive folder %1 could not be moved aside").arg(folder);
         return;
     }
-    m_fs.start(powerCutFileSystem(), {m_backing, m_folder, mode, QString::number(seed)});
+    QStringList args{m_backing, m_folder, mode, QString::number(seed)};
+    if (!versions.isEmpty())
+        args << versions;
+    m_fs.start(powerCutFileSystem(), args);
     QString line;
     if (m_fs.waitForStarted(10000)) {
         while (!m_fs.canReadLine() && m_fs.state() == QProcess::Running)
@@ -96,11 +100,12 @@ namespace {
 
 // Mounts each drive of the plan under root; the mounts go (cut) when the list does.
 std::vector<std::unique_ptr<PowerCutDrive>> mountDrives(const QString& root, const PowerCutPlan& plan,
-                                                          const QString& mode, quint64 seed)
+                                                          const QString& mode, quint64 seed,
+                                                          const QString& versions = QString())
 {
     std::vector<std::unique_ptr<PowerCutDrive>> drives;
     for (const QString& d : plan.drives) {
-        drives.push_back(std::make_unique<PowerCutDrive>(root + QLatin1Char('/') + d, mode, seed));
+        drives.push_back(std::make_unique<PowerCutDrive>(root + QLatin1Char('/') + d, mode, seed, versions));
         EXPECT_TRUE(drives.back()->mounted()) << drives.back()->why().toStdString();
     }
     return drives;
@@ -114,7 +119,50 @@ void tellSyncs(OpRun& op, const std::vector<std::unique_ptr<PowerCutDrive>>& dri
     op.env.insert(QStringLiteral("VLM_POWERCUT_MOUNTS"), mounts.join(QLatin1Char(':')));
 }
 
+QString fingerprint(const QByteArray& content)
+{
+    quint64 hash = 14695981039346656037ULL;
+    for (const char c : content) {
+        hash ^= quint8(c);
+        hash *= 1099511628211ULL;
+    }
+    return QStringLiteral("%1 %2").arg(hash, 16, 16, QLatin1Char('0')).arg(content.size());
+}
+
+QMultiHash<QString, QString> readVersions(const QString& log)
+{
+    QMultiHash<QString, QString> versions;
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return versions;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() < 3)
+            continue;
+        const QString name = QString::fromLocal8Bit(line.mid(parts[0].size() + parts[1].size() + 2));
+        versions.insert(name.toCaseFolded(), QString::fromLatin1(parts[0] + ' ' + parts[1]));
+    }
+    return versions;
+}
+
 } // namespace
+
+QStringList notWhole(const Tree& tree, const Tree& before, const Cut& cut)
+{
+    QMultiHash<QString, QString> whole = cut.versions;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (it.value() != "<folder>")
+            whole.insert(it.key().section(QLatin1Char('/'), -1).toCaseFolded(), fingerprint(it.value()));
+    QStringList found;
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        if (it.value() == "<folder>" || !leftoverTemporaries(Tree{{it.key(), QByteArray()}}).isEmpty())
+            continue;
+        const QString name = it.key().section(QLatin1Char('/'), -1).toCaseFolded();
+        if (!whole.contains(name, fingerprint(it.value())))
+            found << QStringLiteral("%1 (%2 bytes)").arg(it.key()).arg(it.value().size());
+    }
+    return found;
+}
 
 int everyPowerCut(const QString& templateRoot, const PowerCutPlan& plan,
                   const std::function<OpRun(const QString& root)>& makeOp,
@@ -152,12 +200,15 @@ int everyPowerCut(const QString& templateRoot, const PowerCutPlan& plan,
     for (const auto& [point, seed] : cuts) {
         Cut cut;
         cut.point = point;
-        cut.call = point > 0 ? calls[point - 1] : QString();
+        // The call as logged by the counting run, its folder left out.
+        cut.call = point > 0 ? QString(calls[point - 1]).replace(scratch.path() + QStringLiteral("/count/"), QString())
+                             : QString();
         cut.seed = seed;
         const QString root = QFileInfo(scratch.filePath(QStringLiteral("cut%1").arg(tried))).absoluteFilePath();
         copyTree(templateRoot, root);
+        const QString versions = scratch.filePath(QStringLiteral("versions%1.log").arg(tried));
         {
-            auto drives = mountDrives(root, plan, mode, seed);
+            auto drives = mountDrives(root, plan, mode, seed, versions);
             OpRun op = makeOp(root);
             op.crashAt = point;
             tellSyncs(op, drives);
@@ -167,6 +218,8 @@ int everyPowerCut(const QString& templateRoot, const PowerCutPlan& plan,
                 lost << d->cut();
             cut.lost = lost.join(QStringLiteral("; "));
         }
+        cut.versions = readVersions(versions);
+        QFile::remove(versions);
         ++tried;
         SCOPED_TRACE(cut.describe().toStdString());
         if (point > 0) {

@@ -6,6 +6,7 @@
 // hold after a power loss.
 #include "Harness.h"
 
+#include <QMultiHash>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,9 @@ QString powerCutUnavailable();
 class PowerCutDrive
 {
 public:
-    // mode "strict", "reorder" or "keep" (no loss: for counting).
-    PowerCutDrive(const QString& folder, const QString& mode, quint64 seed);
+    // mode "strict", "reorder" or "keep" (no loss: for counting). versions:
+    // a log of the whole versions of the files the program wrote (optional).
+    PowerCutDrive(const QString& folder, const QString& mode, quint64 seed, const QString& versions = QString());
     ~PowerCutDrive();
     PowerCutDrive(const PowerCutDrive&) = delete;
     PowerCutDrive& operator=(const PowerCutDrive&) = delete;
@@ -55,8 +57,17 @@ struct Cut
     quint64 seed = 0;      // the reordering's seed
     OpResult killed;       // the run that was cut
     QString lost;          // the file systems' lines on what was lost
+    // Every whole version of a file the program made before the cut (its
+    // content as it closed it or renamed it), by case-folded name: "hash size".
+    QMultiHash<QString, QString> versions;
     QString describe() const;
 };
+
+// The files of `tree` that are not whole: neither as in `before` (under any
+// name alike, as a backup keeps it) nor a whole version the program made
+// before the cut. Our own temporaries are left out: the next write to their
+// folder removes them.
+QStringList notWhole(const Tree& tree, const Tree& before, const Cut& cut);
 
 struct PowerCutPlan
 {

@@ -94,6 +94,26 @@ static int fdWatched(int fd, char* absolute, size_t size)
     return watchedLength > 0 && fdPath(fd, absolute, size) && isWatched(absolute);
 }
 
+/* The kernel tells a FUSE file system nothing of syncfs or sync, so the
+ * power-cut file system hears of them from here, as an attribute set on its
+ * root (under = NULL: every one): "user.vlm.sync" for a sync, "user.vlm.cut"
+ * just before a kill. */
+static void tellPowerCut(const char* under, const char* attribute)
+{
+    const char* mounts = getenv("VLM_POWERCUT_MOUNTS");
+    if (!mounts)
+        return;
+    char list[PATH_MAX * 4];
+    snprintf(list, sizeof list, "%s", mounts);
+    char* save = NULL;
+    for (char* m = strtok_r(list, ":", &save); m; m = strtok_r(NULL, ":", &save)) {
+        const size_t n = strlen(m);
+        if (under && !(strncmp(under, m, n) == 0 && (under[n] == '/' || under[n] == '\0')))
+            continue;
+        setxattr(m, attribute, "1", 1, 0);
+    }
+}
+
 static void point(const char* call, const char* path)
 {
     ++calls;
@@ -109,8 +129,10 @@ static void point(const char* call, const char* path)
             close(fd);
         }
     }
-    if (crashAt > 0 && calls == crashAt)
+    if (crashAt > 0 && calls == crashAt) {
+        tellPowerCut(NULL, "user.vlm.cut"); /* what follows the kill is after the power went */
         kill(getpid(), SIGKILL);
+    }
 }
 
 /* Room left on the simulated full disk: the count that may be written, or -1
@@ -430,32 +452,13 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
 
 /* ---- syncs of a whole file system ------------------------------------------ */
 
-/* The kernel tells a FUSE file system nothing of syncfs or sync, so the
- * power-cut file system hears of them from here, as an attribute set on its
- * root (under = NULL: every one). */
-static void tellPowerCut(const char* under)
-{
-    const char* mounts = getenv("VLM_POWERCUT_MOUNTS");
-    if (!mounts)
-        return;
-    char list[PATH_MAX * 4];
-    snprintf(list, sizeof list, "%s", mounts);
-    char* save = NULL;
-    for (char* m = strtok_r(list, ":", &save); m; m = strtok_r(NULL, ":", &save)) {
-        const size_t n = strlen(m);
-        if (under && !(strncmp(under, m, n) == 0 && (under[n] == '/' || under[n] == '\0')))
-            continue;
-        setxattr(m, "user.vlm.sync", "1", 1, 0);
-    }
-}
-
 int syncfs(int fd)
 {
     const int r = REAL(syncfs)(fd);
     const int saved = errno;
     char path[PATH_MAX];
     if (r == 0 && fdPath(fd, path, sizeof path))
-        tellPowerCut(path);
+        tellPowerCut(path, "user.vlm.sync");
     errno = saved;
     return r;
 }
@@ -463,5 +466,5 @@ int syncfs(int fd)
 void sync(void)
 {
     REAL(sync)();
-    tellPowerCut(NULL);
+    tellPowerCut(NULL, "user.vlm.sync");
 }

@@ -17,12 +17,18 @@
 // system is unmounted (SIGTERM, or umount) it cuts the power: the backing
 // folder is rewritten to what survives and the file system exits.
 //
-//   vlm_powercut BACKING MOUNTPOINT MODE [SEED]
+//   vlm_powercut BACKING MOUNTPOINT MODE [SEED [VERSIONS]]
 //
 // MODE strict: only what was made durable survives. MODE reorder (seeded):
 // each file also keeps a random in-order prefix of its unsynced writes and
 // each folder a random subset of its unsynced name changes, as a disk that
 // reorders may leave. MODE keep: no cut; everything stays.
+//
+// VERSIONS, a file outside the mount, gets a line "<fnv-1a 64 hex> <size> <name>"
+// for each whole version of a file the program made: its content when the
+// program closes it after writing, and when it is renamed to a name. The
+// preloaded library sets "user.vlm.cut" just before it kills the program:
+// from then on the power is gone and nothing more is a version.
 //
 // "mounted" is printed once the mount is there; after the cut a line
 // "cut: <n> name changes and <m> writes lost" (exit 0). A mount that cannot be
@@ -90,6 +96,7 @@ struct Open
     int fd = -1;
     Id node = 0;
     bool syncWrites = false; // O_SYNC or O_DSYNC
+    bool written = false;
 };
 
 std::string g_backing;
@@ -99,6 +106,8 @@ std::map<Id, Node> g_nodes; // in order of making, so that a seed gives one cut
 std::map<std::string, Id> g_paths; // the current names: "/a/b" -> node
 std::vector<NameChange> g_changes;
 Id g_nextId = kRoot;
+FILE* g_versions = nullptr;
+bool g_powerGone = false;
 
 std::string host(const char* path)
 {
@@ -166,6 +175,37 @@ void makeDurable(Id id, int fd)
     if (readWhole(reader, &n.durable))
         n.pending.clear();
     ::close(reader);
+}
+
+// A whole version of a file, for the tests' check that no file is left part-written.
+void logVersion(const std::string& name, int fd)
+{
+    if (!g_versions || g_powerGone)
+        return;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int reader = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string content;
+    if (reader < 0 || !readWhole(reader, &content)) {
+        if (reader >= 0)
+            ::close(reader);
+        return;
+    }
+    ::close(reader);
+    unsigned long long hash = 14695981039346656037ULL;
+    for (const unsigned char c : content) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    std::fprintf(g_versions, "%016llx %zu %s\n", hash, content.size(), name.c_str());
+    std::fflush(g_versions);
+}
+
+std::string nameOfNode(Id id)
+{
+    for (const auto& [path, node] : g_paths)
+        if (node == id)
+            return nameOf(path);
+    return {};
 }
 
 void record(NameChange change)
@@ -515,6 +555,13 @@ int fsRename(const char* from, const char* to, unsigned int flags)
     g_paths.erase(from);
     g_paths[to] = id;
     movePaths(from, to);
+    if (id && g_nodes[id].kind == Kind::File) {
+        const int fd = ::open(host(to).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            logVersion(nameOf(to), fd);
+            ::close(fd);
+        }
+    }
     return 0;
 }
 
@@ -563,6 +610,8 @@ int fsTruncate(const char* path, off_t length, fuse_file_info* fi)
     if (r != 0)
         return -errno;
     pendTruncate(fi ? openOf(fi)->node : idOf(path), length);
+    if (fi)
+        openOf(fi)->written = true;
     if (fi && openOf(fi)->syncWrites)
         makeDurable(openOf(fi)->node, openOf(fi)->fd);
     return 0;
@@ -585,6 +634,7 @@ int fsCreate(const char* path, mode_t mode, fuse_file_info* fi)
     const Id id = existed ? idOf(path) : newNode(Kind::File, mode);
     if (const int r = openBacking(path, fi->flags | O_CREAT, mode, fi, id); r != 0)
         return r;
+    openOf(fi)->written = true;
     if (!existed) {
         g_paths[path] = id;
         record({NameChange::Add, 0, {}, idOf(parentOf(path)), nameOf(path), id});
@@ -599,8 +649,10 @@ int fsOpen(const char* path, fuse_file_info* fi)
     const Id id = idOf(path);
     if (const int r = openBacking(path, fi->flags & ~O_CREAT, 0, fi, id); r != 0)
         return r;
-    if (fi->flags & O_TRUNC)
+    if (fi->flags & O_TRUNC) {
         pendTruncate(id, 0);
+        openOf(fi)->written = true;
+    }
     return 0;
 }
 
@@ -618,6 +670,7 @@ int fsWrite(const char*, const char* buf, size_t size, off_t offset, fuse_file_i
         return -errno;
     if (o->node && g_nodes[o->node].kind == Kind::File)
         g_nodes[o->node].pending.push_back({false, offset, std::string(buf, size_t(n))});
+    o->written = true;
     if (o->syncWrites)
         makeDurable(o->node, o->fd);
     return int(n);
@@ -642,8 +695,15 @@ int fsStatfs(const char* path, struct statvfs* st)
     return ::statvfs(host(path).c_str(), st) == 0 ? 0 : -errno;
 }
 
-int fsFlush(const char*, fuse_file_info*)
+// Each close by the program: what it wrote through the handle is a version.
+int fsFlush(const char*, fuse_file_info* fi)
 {
+    Open* o = openOf(fi);
+    if (o->written && o->node && g_nodes[o->node].kind == Kind::File) {
+        const std::string name = nameOfNode(o->node);
+        if (!name.empty())
+            logVersion(name, o->fd);
+    }
     return 0;
 }
 
@@ -662,9 +722,14 @@ int fsFsync(const char*, int, fuse_file_info* fi)
 }
 
 constexpr char kSyncAttribute[] = "user.vlm.sync";
+constexpr char kCutAttribute[] = "user.vlm.cut";
 
 int fsSetxattr(const char* path, const char* name, const char* value, size_t size, int flags)
 {
+    if (std::strcmp(name, kCutAttribute) == 0) {
+        g_powerGone = true;
+        return 0;
+    }
     if (std::strcmp(name, kSyncAttribute) != 0)
         return ::lsetxattr(host(path).c_str(), name, value, size, flags) == 0 ? 0 : -errno;
     // The whole file system synced: every name change and every reachable file lasts.
@@ -703,8 +768,8 @@ int fsRemovexattr(const char* path, const char* name)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: vlm_powercut BACKING MOUNTPOINT strict|reorder|keep [SEED]\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr, "usage: vlm_powercut BACKING MOUNTPOINT strict|reorder|keep [SEED [VERSIONS]]\n");
         return 2;
     }
     char resolved[PATH_MAX];
@@ -718,8 +783,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vlm_powercut: unknown mode %s\n", argv[3]);
         return 2;
     }
-    if (argc == 5)
+    if (argc >= 5)
         g_seed = std::stoul(argv[4]);
+    if (argc == 6 && !(g_versions = std::fopen(argv[5], "a"))) {
+        std::printf("unavailable: cannot write %s\n", argv[5]);
+        return 77;
+    }
     if (::access("/dev/fuse", R_OK | W_OK) != 0) {
         std::printf("unavailable: /dev/fuse cannot be opened (%s)\n", std::strerror(errno));
         return 77;

@@ -75,23 +75,6 @@ Tree cleanRun(const QString& templateRoot, const std::function<OpRun(const QStri
     return snapshot(clean.path());
 }
 
-// Files of `tree` that are neither as before the operation nor as after it:
-// a short, empty or mixed file under a name the program wrote. Our own
-// temporaries are left out (the next write to their folder removes them).
-QStringList notWhole(const Tree& tree, const Tree& before, const Tree& after)
-{
-    QStringList found;
-    for (auto it = tree.begin(); it != tree.end(); ++it) {
-        if (!leftoverTemporaries(Tree{{it.key(), QByteArray()}}).isEmpty())
-            continue; // one of our temporaries
-        const bool asBefore = before.contains(it.key()) && before.value(it.key()) == it.value();
-        const bool asAfter = after.contains(it.key()) && after.value(it.key()) == it.value();
-        if (!asBefore && !asAfter)
-            found << QStringLiteral("%1 (%2 bytes)").arg(it.key()).arg(it.value().size());
-    }
-    return found;
-}
-
 // ---- one file replaced: the roster and a private-profile write ----------------
 
 struct OneFileCase
@@ -131,7 +114,7 @@ void oneFileReplaced(CutMode mode)
                 const QByteArray now = tree.value(c.file);
                 EXPECT_TRUE(now == before.value(c.file) || now == after.value(c.file))
                     << c.file.toStdString() << " is neither the old nor the new file (" << now.size() << " bytes)";
-                const QStringList broken = notWhole(tree, before, after);
+                const QStringList broken = notWhole(tree, before, cut);
                 EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
                 if (cut.point == 0) {
                     // A write the program finished and reported lasts.

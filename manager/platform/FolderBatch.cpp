@@ -162,16 +162,15 @@ qint64 FolderBatch::copy(const QString& hostSource, const QString& shownSource, 
             throw VbError::onPath(VbErr::PermissionDenied, shownTarget);
     }
 
-    // Beside the target under a temporary name of our own, then renamed over it.
+    // Beside the target under a temporary name of our own, renamed over it
+    // once it lasts (Sync).
     beforeWrite();
     const QString temp = AtomicFile::tempPathFor(hostTarget);
-    const AtomicFile::TempInUse inUse(temp);
+    auto inUse = std::make_unique<AtomicFile::TempInUse>(temp);
     std::error_code ec;
     fs::copy_file(toStd(hostSource), toStd(temp), fs::copy_options::overwrite_existing, ec);
     int error = ec.value();
     if (!error && !(src.st_mode & S_IWUSR) && ::chmod(encoded(temp).constData(), (src.st_mode & 07777) | S_IWUSR) != 0)
-        error = errno;
-    if (!error && ::rename(encoded(temp).constData(), encoded(hostTarget).constData()) != 0)
         error = errno;
     if (error) {
         std::error_code ignored;
@@ -180,6 +179,7 @@ qint64 FolderBatch::copy(const QString& hostSource, const QString& shownSource, 
         throw VbError::onPath(AtomicFile::errorNumber(error, VbErr::PathNotFound),
                               sourceGone ? shownSource : shownTarget);
     }
+    m_waiting.push_back({temp, hostTarget, shownTarget, std::move(inUse)});
     add(target);
     return qint64(src.st_size);
 }
@@ -212,7 +212,28 @@ void FolderBatch::DeleteIfThere(const QString& name)
     }
 }
 
-void FolderBatch::Sync() const
+void FolderBatch::Sync()
 {
     AtomicFile::syncFileSystem(m_hostFolder);
+    if (m_waiting.empty())
+        return;
+    std::optional<VbError> failure;
+    for (const Waiting& w : m_waiting) {
+        if (::rename(encoded(w.temp).constData(), encoded(w.target).constData()) == 0)
+            continue;
+        const int error = errno;
+        ::unlink(encoded(w.temp).constData());
+        if (!failure)
+            failure = VbError::onPath(AtomicFile::errorNumber(error, VbErr::PathNotFound), w.shownTarget);
+    }
+    m_waiting.clear();
+    AtomicFile::syncFolder(m_hostFolder);
+    if (failure)
+        throw *failure;
+}
+
+FolderBatch::~FolderBatch()
+{
+    for (const Waiting& w : m_waiting)
+        ::unlink(encoded(w.temp).constData());
 }

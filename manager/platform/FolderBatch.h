@@ -5,19 +5,26 @@
 // is matched without regard to letter case through that listing, as the
 // file-system object resolves it (the exact name if present, else the first
 // case-insensitive match in sorted order; new entries take the caller's
-// spelling). Each copied file arrives whole (written beside its target and
-// renamed over it), but nothing is synced per file: Sync() makes what was
-// done so far lasting with one sync of the folder's file system. The caller
-// syncs before it overwrites anything it must not lose, and at its end.
+// spelling). Each copied file arrives whole: it is written beside its target
+// under a temporary name, and Sync() makes every copy lasting with one sync of
+// the folder's file system, only then renames the copies over their targets
+// and syncs the folder, so that no name ever stands for a copy a power cut
+// could leave short. Nothing is synced per file. The caller syncs before it
+// overwrites anything it must not lose, and at its end; a copy that was not
+// synced when the batch goes is dropped.
 //
 // The batch's listing is its own: the operation that owns the batch is the
 // only writer to the folder while it lasts. Failures throw VbError naming the
 // Windows-form path.
+#include "AtomicFile.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class FileSystem;
 
@@ -44,9 +51,10 @@ public:
     QString windowsPath(const QString& name) const;
 
     // Copies a file into the folder under targetName (the entry it finds, in
-    // any case, is replaced): complete or absent, kept writable by us, with
-    // the source's other permissions; a read-only or same target is refused
-    // with 70, a folder in the way with 58. Returns the bytes copied.
+    // any case, is replaced at the next Sync()): complete or absent, kept
+    // writable by us, with the source's other permissions; a read-only or same
+    // target is refused with 70, a folder in the way with 58. Returns the
+    // bytes copied.
     qint64 CopyIn(const QString& sourceWindowsPath, const QString& targetName);
     // The same from a file of another batch's folder, keeping its stored name.
     qint64 CopyIn(const FolderBatch& from, const QString& name);
@@ -54,8 +62,15 @@ public:
     // an entry of that name that is no file is left alone.
     void DeleteIfThere(const QString& name);
 
-    // Makes every change so far lasting: one sync of the folder's file system.
-    void Sync() const;
+    // Makes every change so far lasting: one sync of the folder's file system,
+    // then the copies renamed into place and the folder synced. A copy that
+    // cannot be renamed is dropped and the first such failure thrown, after
+    // the others are in place.
+    void Sync();
+
+    ~FolderBatch();
+    FolderBatch(const FolderBatch&) = delete;
+    FolderBatch& operator=(const FolderBatch&) = delete;
 
 private:
     qint64 copy(const QString& hostSource, const QString& shownSource, const QString& targetName);
@@ -68,4 +83,13 @@ private:
     QSet<QString> m_names;               // every entry, as stored
     QHash<QString, QString> m_firstFold; // case-folded name -> first such entry in sorted order
     bool m_written = false;
+    // Copies written beside their targets, waiting for Sync().
+    struct Waiting
+    {
+        QString temp;
+        QString target;
+        QString shownTarget;
+        std::unique_ptr<AtomicFile::TempInUse> inUse;
+    };
+    std::vector<Waiting> m_waiting;
 };

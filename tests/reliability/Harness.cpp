@@ -144,6 +144,42 @@ QStringList leftoverTemporaries(const Tree& tree)
     return found;
 }
 
+Tree under(const Tree& tree, const QString& folder)
+{
+    Tree part;
+    for (auto it = tree.begin(); it != tree.end(); ++it)
+        if (it.key().startsWith(folder + QLatin1Char('/')))
+            part.insert(it.key().mid(folder.size() + 1), it.value());
+    return part;
+}
+
+QStringList lostFiles(const Tree& files, const Tree& tree, const QString& folder, const QStringList& backups)
+{
+    QStringList lost;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        if (it.value() == "<folder>")
+            continue;
+        if (tree.value(folder + QLatin1Char('/') + it.key()) == it.value())
+            continue;
+        bool kept = false;
+        for (auto t = tree.begin(); t != tree.end() && !kept; ++t) {
+            const QString name = t.key().section(QLatin1Char('/'), -1);
+            for (const QString& b : backups)
+                kept = kept || (t.key().startsWith(b + QLatin1Char('/'), Qt::CaseInsensitive) && t.value() == it.value()
+                                && name.compare(it.key().section(QLatin1Char('/'), -1), Qt::CaseInsensitive) == 0);
+        }
+        if (!kept) {
+            QStringList backedUp;
+            for (auto t = tree.begin(); t != tree.end(); ++t)
+                for (const QString& b : backups)
+                    if (t.key().startsWith(b + QLatin1Char('/'), Qt::CaseInsensitive))
+                        backedUp << t.key();
+            lost << it.key() + QStringLiteral(" (backups hold: ") + backedUp.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+    }
+    return lost;
+}
+
 QString difference(const Tree& a, const Tree& b)
 {
     QStringList lines;

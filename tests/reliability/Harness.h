@@ -52,6 +52,13 @@ void copyTree(const QString& from, const QString& to);
 // Names of our own temporaries (".<name>.vlm-<hex>.tmp") anywhere in the tree.
 QStringList leftoverTemporaries(const Tree& tree);
 
+// The entries of a tree under one folder, relative to that folder.
+Tree under(const Tree& tree, const QString& folder);
+
+// Files of `files` (relative name -> bytes) that are neither whole in `folder`
+// nor whole anywhere under one of `backups`.
+QStringList lostFiles(const Tree& files, const Tree& tree, const QString& folder, const QStringList& backups);
+
 // Paths where two trees differ, for messages.
 QString difference(const Tree& a, const Tree& b);
 

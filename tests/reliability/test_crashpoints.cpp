@@ -80,45 +80,6 @@ TEST(CrashPoints, RosterSaveLeavesTheOldOrTheNewRosterAndFinishesWhenRepeated)
 const QString kGpl = QStringLiteral("c/sierra/gpl/");
 const QString kLotus = QStringLiteral("c/sierra/gpl/cars/cars67/lotus");
 
-// The entries of a tree under one folder, relative to that folder.
-Tree under(const Tree& tree, const QString& folder)
-{
-    Tree part;
-    for (auto it = tree.begin(); it != tree.end(); ++it)
-        if (it.key().startsWith(folder + QLatin1Char('/')))
-            part.insert(it.key().mid(folder.size() + 1), it.value());
-    return part;
-}
-
-// Files of `files` (relative name -> bytes) that are neither whole in `folder`
-// nor whole anywhere under one of `backups`.
-QStringList lostFiles(const Tree& files, const Tree& tree, const QString& folder, const QStringList& backups)
-{
-    QStringList lost;
-    for (auto it = files.begin(); it != files.end(); ++it) {
-        if (it.value() == "<folder>")
-            continue;
-        if (tree.value(folder + QLatin1Char('/') + it.key()) == it.value())
-            continue;
-        bool kept = false;
-        for (auto t = tree.begin(); t != tree.end() && !kept; ++t) {
-            const QString name = t.key().section(QLatin1Char('/'), -1);
-            for (const QString& b : backups)
-                kept = kept || (t.key().startsWith(b + QLatin1Char('/'), Qt::CaseInsensitive) && t.value() == it.value()
-                                && name.compare(it.key().section(QLatin1Char('/'), -1), Qt::CaseInsensitive) == 0);
-        }
-        if (!kept) {
-            QStringList backedUp;
-            for (auto t = tree.begin(); t != tree.end(); ++t)
-                for (const QString& b : backups)
-                    if (t.key().startsWith(b + QLatin1Char('/'), Qt::CaseInsensitive))
-                        backedUp << t.key();
-            lost << it.key() + QStringLiteral(" (backups hold: ") + backedUp.join(QStringLiteral(", ")) + QLatin1Char(')');
-        }
-    }
-    return lost;
-}
-
 // Runs op on a copy of the template root once per file-changing call it
 // makes, killed just before that call; then checks what the kill left and
 // runs `again` (the same operation, or the next step) on it. Returns the

@@ -7,6 +7,7 @@
 // absent, and running the operation again finishes it.
 #include "GameFixture.h"
 #include "Harness.h"
+#include "PackageFixture.h"
 #include "PowerCut.h"
 
 #include <QDir>
@@ -145,6 +146,167 @@ TEST(PowerCutsReordered, RosterSaveAndProfileWriteLeaveTheOldOrTheNewFile)
 {
     REQUIRE_POWER_CUTS();
     oneFileReplaced(CutMode::Reorder);
+}
+
+// ---- add-ons: complete car, accessory, removal -------------------------------
+
+const QString kGpl = QStringLiteral("c/sierra/gpl/");
+const QString kLotus = QStringLiteral("c/sierra/gpl/cars/cars67/lotus");
+const QStringList kBackups{kGpl + QStringLiteral("cars/replacedcars"), kGpl + QStringLiteral("cars/replacedaccessories")};
+
+OpRun addOnRun(const QString& root, const QStringList& args)
+{
+    OpRun op = velmoraRun(root, args);
+    op.env.insert(QStringLiteral("VLM_TEAM"), QStringLiteral("Lotus"));
+    return op;
+}
+
+// A game with the Lotus package on D:, and items of it installed.
+struct AddOnGame
+{
+    explicit AddOnGame(const QStringList& installed = {})
+    {
+        WritePackage(game.fixture, QStringLiteral("D:\\packages\\lotus"), LotusPackage());
+        for (const QString& item : installed)
+            install(item);
+    }
+    void install(const QString& item)
+    {
+        OpRun op = addOnRun(game.root(), {QStringLiteral("install"), QStringLiteral("D:\\packages\\lotus"), item});
+        op.crashDir.clear();
+        const OpResult r = run(op);
+        EXPECT_EQ(r.outcome, QStringLiteral("installed")) << join(r.said).toStdString();
+    }
+    Game game;
+};
+
+// The team folder without the install's bookkeeping: its record and the note of
+// where the car before it went (a repeat may note what it found there).
+Tree teamFiles(Tree t)
+{
+    t.removeIf([](const auto& e) {
+        return e.key().startsWith(QLatin1String("zarvacc_")) || e.key() == QLatin1String("zarvcarorig.zarv");
+    });
+    return t;
+}
+
+// Every file of the team folder after the cut is whole; every original is in
+// place or in a backup; and a removal after the repeat gives the team folder
+// back as it was before the install.
+void installCut(CutMode mode, const QStringList& installedBefore, const QString& item, const QString& removable,
+                const QStringList& alsoKeptIn = {})
+{
+    AddOnGame base(installedBefore);
+    const QString templateRoot = base.game.root();
+    const Tree before = snapshot(templateRoot);
+    const Tree original = under(before, kLotus);
+    const QStringList args{QStringLiteral("install"), QStringLiteral("D:\\packages\\lotus"), item};
+    const auto makeOp = [&](const QString& root) { return addOnRun(root, args); };
+    QString outcome;
+    const Tree installed = under(cleanRun(templateRoot, makeOp, &outcome), kLotus);
+    ASSERT_EQ(outcome, QStringLiteral("installed"));
+    const int cuts = everyPowerCut(
+        templateRoot, planFor(mode, 33), makeOp,
+        [&](const QString&, const Tree& tree, const Cut& cut) {
+            const QStringList lost = lostFiles(original, tree, kLotus, kBackups + alsoKeptIn);
+            EXPECT_TRUE(lost.isEmpty()) << "original files lost: " << join(lost).toStdString();
+            const QStringList broken = notWhole(tree, before, cut);
+            EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
+            if (cut.point == 0) {
+                EXPECT_EQ(cut.killed.outcome, QStringLiteral("installed"));
+                EXPECT_TRUE(teamFiles(under(tree, kLotus)) == teamFiles(installed))
+                    << "a finished install was lost at the cut:\n"
+                    << difference(teamFiles(installed), teamFiles(under(tree, kLotus))).toStdString();
+            }
+        },
+        [&](const QString& root, const OpResult& again, const Cut&) {
+            const Tree tree = snapshot(root);
+            EXPECT_EQ(again.outcome, QStringLiteral("installed")) << join(again.said).toStdString();
+            EXPECT_TRUE(teamFiles(under(tree, kLotus)) == teamFiles(installed))
+                << difference(teamFiles(installed), teamFiles(under(tree, kLotus))).toStdString();
+            EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+            if (!removable.isEmpty()) {
+                OpRun remove = addOnRun(root, {QStringLiteral("remove"), QStringLiteral("lotus"), removable});
+                remove.crashDir.clear();
+                const OpResult removed = run(remove);
+                EXPECT_EQ(removed.outcome, QStringLiteral("removed")) << join(removed.said).toStdString();
+                EXPECT_TRUE(under(snapshot(root), kLotus) == original)
+                    << "a removal after the repeat:\n" << difference(original, under(snapshot(root), kLotus)).toStdString();
+            }
+        });
+    ::testing::Test::RecordProperty("cuts", cuts);
+    std::printf("[ cuts     ] %s: %d\n", qPrintable(item), cuts);
+}
+
+TEST(PowerCuts, CompleteCarInstallKeepsEveryOriginalAndFinishesWhenRepeated)
+{
+    REQUIRE_POWER_CUTS();
+    installCut(CutMode::Strict, {}, QStringLiteral("Complete Lotus"), QString());
+}
+
+TEST(PowerCutsReordered, CompleteCarInstallKeepsEveryOriginalAndFinishesWhenRepeated)
+{
+    REQUIRE_POWER_CUTS();
+    installCut(CutMode::Reorder, {}, QStringLiteral("Complete Lotus"), QString());
+}
+
+// The wheels replace files of the installed car, so this install backs them up first.
+TEST(PowerCuts, AccessoryInstallKeepsEveryOriginalAndARemovalGivesTheFolderBack)
+{
+    REQUIRE_POWER_CUTS();
+    installCut(CutMode::Strict, {QStringLiteral("Complete Lotus")}, QStringLiteral("Wheel Pack"),
+               QStringLiteral("Wheel Pack"), {QStringLiteral("d/packages/lotus/Complete Lotus")});
+}
+
+TEST(PowerCutsReordered, AccessoryInstallKeepsEveryOriginalAndARemovalGivesTheFolderBack)
+{
+    REQUIRE_POWER_CUTS();
+    installCut(CutMode::Reorder, {QStringLiteral("Complete Lotus")}, QStringLiteral("Wheel Pack"),
+               QStringLiteral("Wheel Pack"), {QStringLiteral("d/packages/lotus/Complete Lotus")});
+}
+
+void removalCut(CutMode mode)
+{
+    // One game throughout: the car's install notes a dated folder.
+    AddOnGame base({QStringLiteral("Complete Lotus")});
+    const Tree beforeInstall = under(snapshot(base.game.root()), kLotus);
+    base.install(QStringLiteral("Wheel Pack"));
+    const Tree before = snapshot(base.game.root());
+    const QStringList args{QStringLiteral("remove"), QStringLiteral("lotus"), QStringLiteral("Wheel Pack")};
+    const int cuts = everyPowerCut(
+        base.game.root(), planFor(mode, 33), [&](const QString& root) { return addOnRun(root, args); },
+        [&](const QString&, const Tree& tree, const Cut& cut) {
+            const QStringList lost = lostFiles(beforeInstall, tree, kLotus,
+                                               kBackups + QStringList{QStringLiteral("d/packages/lotus/Complete Lotus")});
+            EXPECT_TRUE(lost.isEmpty()) << "original files lost: " << join(lost).toStdString();
+            const QStringList broken = notWhole(tree, before, cut);
+            EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
+            if (cut.point == 0) {
+                EXPECT_EQ(cut.killed.outcome, QStringLiteral("removed"));
+                EXPECT_EQ(under(tree, kLotus), beforeInstall) << "a finished removal was lost at the cut:\n"
+                                                              << difference(beforeInstall, under(tree, kLotus)).toStdString();
+            }
+        },
+        [&](const QString& root, const OpResult& again, const Cut&) {
+            const Tree tree = snapshot(root);
+            EXPECT_EQ(again.outcome, QStringLiteral("removed")) << join(again.said).toStdString();
+            EXPECT_EQ(under(tree, kLotus), beforeInstall) << difference(beforeInstall, under(tree, kLotus)).toStdString();
+            EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+        });
+    ::testing::Test::RecordProperty("cuts", cuts);
+    std::printf("[ cuts     ] removal: %d\n", cuts);
+}
+
+TEST(PowerCuts, RemovalRepeatedAfterACutLeavesTheTeamFolderAsBeforeTheInstall)
+{
+    REQUIRE_POWER_CUTS();
+    removalCut(CutMode::Strict);
+}
+
+TEST(PowerCutsReordered, RemovalRepeatedAfterACutLeavesTheTeamFolderAsBeforeTheInstall)
+{
+    REQUIRE_POWER_CUTS();
+    removalCut(CutMode::Reorder);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ void showMessage(QWidget* parent, const MessageRecord& message)
         return;
     }
     QMessageBox box(message.icon, message.title, message.text, QMessageBox::Ok, parent);
+    // A screen reader names the window by its caption and reads the message from its description.
+    box.setAccessibleDescription(message.text);
     box.exec();
 }
 

@@ -23,6 +23,8 @@ void showMessageBox(const QString& text, MsgIcon icon, const QString& caption)
     }
     box.setWindowTitle(caption);
     box.setText(text);
+    // A screen reader names the window by its caption and reads the report from its description.
+    box.setAccessibleDescription(text);
     box.setStandardButtons(QMessageBox::Ok);
     Modal::exec(box);
 }

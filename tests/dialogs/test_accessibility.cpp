@@ -5,6 +5,9 @@
 // named, and Tab through the controls in reading order.
 #include "AccessibilityWalk.h"
 #include "DialogTestSupport.h"
+#include "addons/AddOnProgress.h"
+#include "carfolder/frmCarFolderProgress.h"
+#include "finder/frmDownload.h"
 #include "dialogs/DialogParts.h"
 #include "dialogs/frmFile.h"
 #include "dialogs/frmMsgBox.h"
@@ -12,6 +15,8 @@
 #include "dialogs/frmURL.h"
 #include "dialogs/frmYesNo.h"
 #include "widgets/Accessibility.h"
+#include "widgets/Modal.h"
+#include "platform/ErrorReport.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
@@ -20,6 +25,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -139,6 +146,94 @@ TEST(DialogAccessibility, WindowsAndControlsAreNamedAndTabFollowsReadingOrder)
         EXPECT_EQ(visited, expected);
         dialog->hide();
     }
+}
+
+// The progress windows (a car folder's copy, an add-on's installation, a
+// download) are named by what they are doing, say it as their description,
+// and their red button is a push button named by its meaning.
+TEST(DialogAccessibility, ProgressWindowsAreNamedByTheirWork)
+{
+    QWidget main;
+    main.resize(600, 400);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    frmCarFolderProgress copying;
+    copying.Load();
+    copying.setCaption(QStringLiteral("Copying the new car folder into the GPL folder"));
+    copying.ShowCounts(6045, qint64(574) << 20, 1000);
+    copying.OfferStop([] {});
+
+    // A download's window goes by itself when the download ends.
+    auto* download = new frmDownload(QStringLiteral("lotus49_complete.zip"), QStringLiteral("C:\\packages"));
+    download->Load();
+    download->ShowProgress(qint64(3) << 20, qint64(7) << 20);
+
+    // An installation past its file limit brings up its progress window.
+    const AddOnWork installing(&main, QStringLiteral("Installing Wheel Pack"));
+    WorkProgress::advance(1240, qint64(1240) * 4096);
+    frmCarFolderProgress* addOn = AddOnWork::Window();
+    ASSERT_NE(addOn, nullptr);
+
+    const struct
+    {
+        const char* what;
+        VelmoraDialog* window;
+        const char* name;
+        const char* description; // how it starts
+        ImageBox* red;
+        const char* redName;
+    } cases[] = {
+        {"car folder", &copying, "Copying the new car folder into the GPL folder",
+         "Copying the new car folder into the GPL folder", copying.img[0], "Stop"},
+        {"add-on", addOn, "Installing Wheel Pack", "Installing Wheel Pack", nullptr, nullptr},
+        {"download", download, "lotus49_complete.zip", nullptr, download->img[0], "Cancel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.window->isVisible())
+            c.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window));
+        const QStringList faults = AccessibilityFaults(c.window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(accessibleText(c.window, QAccessible::Name).contains(QString::fromLatin1(c.name)))
+            << accessibleText(c.window, QAccessible::Name).toStdString();
+        if (c.description)
+            EXPECT_TRUE(accessibleText(c.window, QAccessible::Description).startsWith(QString::fromLatin1(c.description)))
+                << accessibleText(c.window, QAccessible::Description).toStdString();
+        if (c.red) {
+            EXPECT_EQ(accessibleText(c.red, QAccessible::Name), QString::fromLatin1(c.redName));
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(c.red)->role(), QAccessible::Button);
+        }
+    }
+    download->Finish();
+    copying.hide();
+}
+
+// The standard error report: named by its caption, the report as its
+// description, the OK button a named push button.
+TEST(DialogAccessibility, TheErrorReportIsNamedAndCarriesItsText)
+{
+    bool shown = false;
+    Modal::ScopedResponder read([&](QDialog& dialog) {
+        shown = true;
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        EXPECT_NE(box, nullptr);
+        if (!box)
+            return 0;
+        box->show();
+        EXPECT_EQ(accessibleText(box, QAccessible::Name), QStringLiteral("VelmoraError"));
+        EXPECT_EQ(accessibleText(box, QAccessible::Description), QStringLiteral("53\nFile not found"));
+        const QStringList faults = AccessibilityFaults(box);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        EXPECT_EQ(accessibleText(ok, QAccessible::Name), QStringLiteral("OK"));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(ok)->role(), QAccessible::Button);
+        box->hide();
+        return int(QMessageBox::Ok);
+    });
+    MsgBox(QStringLiteral("53\nFile not found"), MsgIcon::None, QStringLiteral("VelmoraError"));
+    EXPECT_TRUE(shown);
 }
 
 TEST(DialogAccessibility, AScreenReaderPressesAPictureButton)

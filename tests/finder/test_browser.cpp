@@ -2,10 +2,12 @@
 // Browser windows: placement, caption, independence and the view's size.
 #include "FinderSupport.h"
 #include "LoopbackSite.h"
+#include "AccessibilityWalk.h"
 
 #include "finder/frmBrowser.h"
 #include "platform/Twips.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -51,6 +53,25 @@ TEST_F(BrowserTest, TheAddressOfThePageIsShownAndCannotBeEdited)
     ASSERT_TRUE(ClickPage(browser->web));
     ASSERT_TRUE(WaitForPage(browser->web, "/zarvo/second.htm"));
     EXPECT_EQ(browser->txtAddress->text(), site.address("/zarvo/second.htm"));
+}
+
+// A screen reader finds the window named by its caption, the address bar
+// named as what it is (not read as the address) and every control named.
+TEST_F(BrowserTest, AScreenReaderFindsTheWindowAndItsControlsNamed)
+{
+    ShowBrowser(site.address("/help.htm"), 0, 0, 6000, 4500, false);
+    ASSERT_EQ(BrowserWindows().size(), 1);
+    frmBrowser* browser = BrowserWindows()[0];
+    ASSERT_TRUE(WaitForPage(browser->web, "/help.htm"));
+    const QStringList faults = AccessibilityFaults(browser);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(browser);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), browser->windowTitle());
+    QAccessibleInterface* address = QAccessible::queryAccessibleInterface(browser->txtAddress);
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->text(QAccessible::Name), QStringLiteral("Address of the page"));
+    EXPECT_EQ(address->text(QAccessible::Value), site.address("/help.htm"));
 }
 
 TEST_F(BrowserTest, TheMaximiseFlagMaximises)

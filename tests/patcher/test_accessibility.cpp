@@ -5,6 +5,7 @@
 #include "SyntheticGpl.h"
 #include "Typhra.h"
 #include "MessageBox.h"
+#include "support/AccessibleWalk.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +65,77 @@ TEST(TyphraAccessibility, SizeBoxesAreNamedByTheirFieldsAndTabReadsTheWindowInOr
     }
     EXPECT_EQ(visited, order);
     setMessageHandler(previous);
+}
+
+// Typhra's messages as a screen reader finds them: named by their caption,
+// carrying their text as the description, the OK button a named push button;
+// the window walked like every other. The start's message has no owner, the
+// one after Apply belongs to the window.
+TEST(TyphraAccessibility, MessagesAreNamedAndCarryTheirText)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    synthetic::writeFile(dir.path(), synthetic::gplContent(GplRelease::V1202));
+
+    struct Seen
+    {
+        QString name, description;
+        QStringList faults;
+        QStringList buttons;
+        bool shown = false;
+    };
+    // Reads the message box once it is up, then presses OK.
+    const auto readWhenShown = [](Seen& seen) {
+        QTimer::singleShot(0, [&seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box";
+                return;
+            }
+            seen.shown = true;
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(box);
+            seen.name = window->text(QAccessible::Name);
+            seen.description = window->text(QAccessible::Description);
+            seen.faults = AccessibilityFaultsOf(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) {
+                QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+                seen.buttons << iface->text(QAccessible::Name)
+                                    + (iface->role() == QAccessible::Button ? QString() : QStringLiteral(" (no button)"));
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+    };
+
+    Seen start;
+    readWhenShown(start);
+    Typhra window(dir.path());
+    window.Form_Load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Seen apply;
+    readWhenShown(apply);
+    window.Appliquer->click();
+
+    const struct
+    {
+        const char* what;
+        const Seen& seen;
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"start", start, "Message", "Version GPL 1.2.0.2 détectée"},
+        {"apply", apply, "Message", "Les modifications ont étés prises en compte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.seen.shown);
+        EXPECT_EQ(c.seen.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(c.seen.description.trimmed(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(c.seen.faults.isEmpty()) << c.seen.faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(c.seen.buttons, QStringList{QStringLiteral("OK")});
+    }
+    const QStringList faults = AccessibilityFaultsOf(&window, nullptr);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

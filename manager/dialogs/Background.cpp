@@ -134,11 +134,16 @@ void PaintBackground(QWidget* window, QLabel* holder, BackgroundVariant variant)
         const QSize outer = OuterSizeTwips(window);
         const TilePlan plan = PlanBackground(outer.width(), outer.height(), Twips::width(holder),
                                              Twips::height(holder), variant);
-        canvas = QPixmap(window->size().expandedTo(QSize(1, 1)));
+        // At the window's pixel density, so that the stone drawn for a
+        // denser screen stays sharp there.
+        const qreal density = window->devicePixelRatioF();
+        canvas = QPixmap(window->size().expandedTo(QSize(1, 1)) * density);
+        canvas.setDevicePixelRatio(density);
         canvas.fill(QColor(0x40, 0x40, 0x40));
         QPainter painter(&canvas);
         painter.scale(1.0 / Twips::PerPixel, 1.0 / Twips::PerPixel);
-        const QRect visible(0, 0, Twips::fromPixels(canvas.width()), Twips::fromPixels(canvas.height()));
+        const QSize logical = canvas.deviceIndependentSize().toSize();
+        const QRect visible(0, 0, Twips::fromPixels(logical.width()), Twips::fromPixels(logical.height()));
         for (const Tile& tile : LayTiles(plan)) {
             if (tile.twips.intersects(visible))
                 painter.drawPixmap(QRectF(tile.twips), stone, QRectF(stone.rect()));

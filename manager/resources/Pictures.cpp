@@ -16,26 +16,40 @@ static QPixmap loadPng(const QString& path)
     return QPixmap::fromImage(reader.read());
 }
 
-QPixmap LoadResPicture(int id)
+namespace {
+// Whether the pictures drawn at twice the density are the ones to show.
+bool sharpScreen()
 {
-    // A screen of twice the pixel density gets the pictures drawn for it where
-    // there are such; they keep their size in the window's pixels.
-    if (qGuiApp && qGuiApp->devicePixelRatio() > 1.5) {
-        const QString sharp = QStringLiteral(":/bitmaps/%1@2x").arg(id);
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1.5;
+}
+
+// The picture at twice the density where there is one and the screen wants
+// it (its device pixel ratio set, so it keeps its size), else the plain one.
+QPixmap loadSharpOrPlain(const QString& path)
+{
+    if (sharpScreen()) {
+        const QString sharp = path + QStringLiteral("@2x");
         if (QFile::exists(sharp)) {
             QPixmap picture = loadPng(sharp);
             picture.setDevicePixelRatio(2);
             return picture;
         }
     }
-    return loadPng(QStringLiteral(":/bitmaps/%1").arg(id));
+    return loadPng(path);
+}
+}
+
+QPixmap LoadResPicture(int id)
+{
+    return loadSharpOrPlain(QStringLiteral(":/bitmaps/%1").arg(id));
 }
 
 QCursor HandCursor()
 {
     // Made once and never freed: a static would outlive the application object.
+    // The hot spot is in the window's pixels, whichever picture it is.
     static const QCursor* const cursor = new QCursor(
-        loadPng(QStringLiteral(":/cursors/101")), HandCursorHotSpot.x(), HandCursorHotSpot.y());
+        loadSharpOrPlain(QStringLiteral(":/cursors/101")), HandCursorHotSpot.x(), HandCursorHotSpot.y());
     return *cursor;
 }
 
@@ -43,8 +57,14 @@ QIcon AppIcon()
 {
     static const QIcon* const icon = [] { // as the cursor: made once, never freed
         auto* sizes = new QIcon;
-        for (int size : {16, 32, 48})
+        // Every size, and each at twice the density, so that the icon is
+        // sharp on any screen.
+        for (int size : {16, 32, 48}) {
             sizes->addPixmap(loadPng(QStringLiteral(":/icons/101/%1").arg(size)));
+            QPixmap sharp = loadPng(QStringLiteral(":/icons/101/%1@2x").arg(size));
+            sharp.setDevicePixelRatio(2);
+            sizes->addPixmap(sharp);
+        }
         return sizes;
     }();
     return *icon;

@@ -49,10 +49,21 @@ TEST(Pictures, EveryBitmapIdHasItsSize)
 // same picture (scaled down, it stays close to the one drawn at 1x).
 TEST(Pictures, DoubleDensityVersionsAreTwiceTheSizeOfTheSamePicture)
 {
-    for (int id : {101, 103, 104, 105, 106, 107, 108, 109, 110, 111, 141, 142}) {
-        SCOPED_TRACE(id);
-        const QImage sharp(QStringLiteral(":/bitmaps/%1@2x").arg(id));
-        const QImage plain = LoadResPicture(id).toImage();
+    struct Pair
+    {
+        QString sharp, plain;
+    };
+    std::vector<Pair> pairs;
+    for (int id = 101; id <= 142; ++id)
+        pairs.push_back({QStringLiteral(":/bitmaps/%1@2x").arg(id), QStringLiteral(":/bitmaps/%1").arg(id)});
+    pairs.push_back({QStringLiteral(":/cursors/101@2x"), QStringLiteral(":/cursors/101")});
+    for (int size : {16, 32, 48})
+        pairs.push_back({QStringLiteral(":/icons/101/%1@2x").arg(size), QStringLiteral(":/icons/101/%1").arg(size)});
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.sharp.toStdString());
+        QImage sharp(pair.sharp);
+        sharp.setDevicePixelRatio(1);
+        const QImage plain(pair.plain);
         ASSERT_FALSE(sharp.isNull());
         ASSERT_EQ(sharp.size(), plain.size() * 2);
         const QImage down = sharp.convertToFormat(QImage::Format_ARGB32)

@@ -12,9 +12,12 @@
 #include "dialogs/frmURL.h"
 #include "dialogs/frmYesNo.h"
 #include "finder/frmDownload.h"
+#include "dialogs/Background.h"
+#include "resources/Pictures.h"
 #include "widgets/ImageControl.h"
 #include "widgets/Modal.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QtMath>
 #include <gtest/gtest.h>
@@ -139,6 +142,35 @@ TEST(ScaledWindows, EveryFrameOfEveryDialogIsWhole)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         dialog->hide();
     }
+}
+
+// Screens above 1.5x get the pictures drawn for twice the density (stone,
+// buttons, flags, pointer, icon), at their usual size; the others get the
+// plain ones. The stone background is painted at the window's density.
+TEST(ScaledWindows, PicturesAreTheOnesDrawnForTheScreen)
+{
+    const qreal expected = qApp->devicePixelRatio() > 1.5 ? 2 : 1;
+    for (int id : {101, 102, 112, 140, 142}) {
+        const QPixmap picture = LoadResPicture(id);
+        EXPECT_EQ(picture.devicePixelRatio(), expected) << id;
+        EXPECT_EQ(picture.deviceIndependentSize(), QImage(QStringLiteral(":/bitmaps/%1").arg(id)).size()) << id;
+    }
+    const QPixmap pointer = HandCursor().pixmap();
+    EXPECT_EQ(pointer.devicePixelRatio(), expected);
+    EXPECT_EQ(pointer.deviceIndependentSize(), QSizeF(32, 32));
+    EXPECT_EQ(HandCursor().hotSpot(), HandCursorHotSpot);
+    EXPECT_EQ(AppIcon().pixmap(QSize(32, 32), 2).size(), QSize(64, 64));
+    EXPECT_EQ(AppIcon().pixmap(QSize(32, 32), 1).size(), QSize(32, 32));
+
+    frmMsgBox message;
+    message.setMessage(QStringLiteral("The new car has been added."));
+    ASSERT_FALSE(shownAsModal(message).isNull());
+    const QPixmap background = BackgroundPicture(&message);
+    ASSERT_FALSE(background.isNull());
+    EXPECT_EQ(background.devicePixelRatio(), message.devicePixelRatioF());
+    // Its device pixels cover the window (a fractional density rounds them).
+    EXPECT_NEAR(background.deviceIndependentSize().width(), message.width(), 1.0);
+    EXPECT_NEAR(background.deviceIndependentSize().height(), message.height(), 1.0);
 }
 
 } // namespace

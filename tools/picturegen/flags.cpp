@@ -8,10 +8,12 @@ namespace gen {
 
 QImage finishFlag(const QImage& rendered)
 {
-    constexpr int W = 53, H = 34;
-    const QImage src = rendered.convertToFormat(QImage::Format_ARGB32)
-                           .scaled(std::min(rendered.width(), W), H, Qt::IgnoreAspectRatio,
-                                   Qt::SmoothTransformation);
+    const int W = 53 * scale(), H = 34 * scale();
+    // In its own pixels: Qt reads a file named "...@2x.png" as one of
+    // twice the density and would draw it at half its size.
+    QImage src = rendered.convertToFormat(QImage::Format_ARGB32)
+                     .scaled(std::min(rendered.width(), W), H, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    src.setDevicePixelRatio(1);
     QImage image(W, H, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
@@ -21,6 +23,8 @@ QImage finishFlag(const QImage& rendered)
     p.drawImage(QPoint(left, 0), src);
     for (int x = left + src.width(); x < W; ++x)
         p.drawImage(QPoint(x, 0), src.copy(src.width() - 1, 0, 1, H));
+    p.end();
+    image.setDevicePixelRatio(scale());
     return image;
 }
 

@@ -58,6 +58,9 @@ for i in "${!flags[@]}"; do
   [ "$fit" = keep ] && width=45   # 4:3 at 34 pixels high
   rsvg-convert -w "$width" -h 34 "$svg/$code.svg" -o "$work/flags/$id.png"
   "$gen" flag "$work/flags/$id.png" "$images/flags/bmp$id.png"
+  # Twice the size from the same drawing, for screens of twice the density.
+  rsvg-convert -w $((2 * width)) -h 68 "$svg/$code.svg" -o "$work/flags/$id@2x.png"
+  "$gen" flag2x "$work/flags/$id@2x.png" "$images/flags/bmp$id@2x.png"
 done
 cp "$work/npm/node_modules/flag-icons/LICENSE" "$images/flags/LICENSE"
 

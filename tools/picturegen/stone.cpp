@@ -2,7 +2,8 @@
 // Dark stone: a height field of tileable noise, lit from the upper left, with
 // a few fine cracks and light mineral flecks. Every term repeats with the
 // tile, so the dialogs' overlapping tiles show no seams. It stays dark enough
-// for white text on top.
+// for white text on top. At scale 2 the same field is sampled at every half
+// pixel, so the relief is finer and still tiles; at 1 nothing changes.
 #include "paint.h"
 #include "pictures.h"
 
@@ -14,15 +15,18 @@ namespace gen {
 
 QImage stoneTexture()
 {
-    constexpr int W = 30, H = 27;
+    constexpr int TileW = 30, TileH = 27;
+    const int s = scale();
+    const int W = TileW * s, H = TileH * s;
     std::vector<double> height(W * H), grain(W * H);
     Rng rng(102);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const double h = 0.50 * tileNoise(x, y, W, H, 3, 3, 11)
-                             + 0.27 * tileNoise(x, y, W, H, 6, 5, 12)
-                             + 0.15 * tileNoise(x, y, W, H, 10, 9, 13)
-                             + 0.08 * tileNoise(x, y, W, H, 15, 13, 14);
+            const double fx = double(x) / s, fy = double(y) / s;
+            const double h = 0.50 * tileNoise(fx, fy, TileW, TileH, 3, 3, 11)
+                             + 0.27 * tileNoise(fx, fy, TileW, TileH, 6, 5, 12)
+                             + 0.15 * tileNoise(fx, fy, TileW, TileH, 10, 9, 13)
+                             + 0.08 * tileNoise(fx, fy, TileW, TileH, 15, 13, 14);
             height[y * W + x] = h;
             grain[y * W + x] = rng.uniform();
         }
@@ -32,10 +36,12 @@ QImage stoneTexture()
     QImage image(W, H, QImage::Format_RGB32);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
+            const double fx = double(x) / s, fy = double(y) / s;
             const double h = at(x, y);
-            // Light from the upper left on the relief of the height field.
-            const double dx = (at(x + 1, y) - at(x - 1, y)) * 7.5;
-            const double dy = (at(x, y + 1) - at(x, y - 1)) * 7.5;
+            // Light from the upper left on the relief of the height field
+            // (the slope per picture pixel, whatever the scale).
+            const double dx = (at(x + 1, y) - at(x - 1, y)) * 7.5 * s;
+            const double dy = (at(x, y + 1) - at(x, y - 1)) * 7.5 * s;
             const double nz = 1.0 / std::sqrt(dx * dx + dy * dy + 1.0);
             const double lit = std::clamp((dx * 0.55 + dy * 0.55) * nz + 0.62 * nz, 0.0, 1.3);
 
@@ -44,11 +50,11 @@ QImage stoneTexture()
             QColor c = mix(low, high, std::clamp(t, 0.0, 1.0));
 
             // A warmer and a cooler cast in patches, as in granite.
-            const double tint = tileNoise(x, y, W, H, 2, 2, 31) - 0.5;
+            const double tint = tileNoise(fx, fy, TileW, TileH, 2, 2, 31) - 0.5;
             c = QColor(std::clamp(int(c.red() + tint * 18), 0, 255), c.green(),
                        std::clamp(int(c.blue() - tint * 14), 0, 255));
             // Fine cracks follow the zero line of a second noise field.
-            const double ridge = std::abs(2 * tileNoise(x, y, W, H, 3, 4, 23) - 1);
+            const double ridge = std::abs(2 * tileNoise(fx, fy, TileW, TileH, 3, 4, 23) - 1);
             if (ridge < 0.05)
                 c = shade(c, 0.62 + ridge * 4);
             // Scattered light grains of quartz and mica.
@@ -59,6 +65,7 @@ QImage stoneTexture()
                 c = shade(c, 0.6);
             image.setPixelColor(x, y, c);
         }
+    image.setDevicePixelRatio(s);
     return image;
 }
 

@@ -271,6 +271,9 @@ void FileSystem::CopyFolder(const QString& source, const QString& target, bool o
     mapped(*this, [&] {
         try {
             copyTree(src.host, into, fresh, overwrite, progress, shown, windowsPath(dst));
+            // The copy's data and the names inside it last before a new target
+            // takes its name: one sync of the target's file system, not one per file.
+            AtomicFile::syncFileSystem(into);
             if (fresh) {
                 renameNoReplace(into, dst);
                 AtomicFile::syncFolder(parentOf(dst));

@@ -309,4 +309,214 @@ TEST(PowerCutsReordered, RemovalRepeatedAfterACutLeavesTheTeamFolderAsBeforeTheI
     removalCut(CutMode::Reorder);
 }
 
+// ---- the car-folder switch, on one drive and across drives --------------------
+
+// The Windows form of a place in the tree ("d/old/x" -> "D:\old\x").
+QString windowsForm(const QString& place)
+{
+    QString path = place;
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return path.left(1).toUpper() + QLatin1Char(':') + path.mid(1);
+}
+
+// The switch moves the car folder's set to <drive>\old\cars67old and the set in
+// <drive>\cars2 into the car folder. One file per team keeps the number of
+// calls small. After each cut each set is whole at one of its places, cars67
+// is one set or the other, the start names where each set is when cars67 is
+// not a whole set, and the repeat finishes or refuses saying where they are.
+void carFolderCut(CutMode mode, QChar drive)
+{
+    Game game;
+    const QString templateRoot = game.root();
+    const QString cars = kGpl + QStringLiteral("cars/cars67");
+    for (const QString& team : QDir(templateRoot + QLatin1Char('/') + cars).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& file : QDir(templateRoot + QLatin1Char('/') + cars + QLatin1Char('/') + team).entryList(QDir::Files).mid(1))
+            QFile::remove(templateRoot + QLatin1Char('/') + cars + QLatin1Char('/') + team + QLatin1Char('/') + file);
+    const QString d = QString(drive).toLower();
+    copyTree(templateRoot + QLatin1Char('/') + cars, templateRoot + QLatin1Char('/') + d + QStringLiteral("/cars2"));
+    game.fixture.writeFile(QString(drive) + QStringLiteral(":\\cars2\\lotus\\lot10.3do"), "another set");
+    game.fixture.makeFolder(QString(drive) + QStringLiteral(":\\old"));
+    const Tree before = snapshot(templateRoot);
+    const Tree oldSet = under(before, cars);
+    const Tree newSet = under(before, d + QStringLiteral("/cars2"));
+    const QString oldTarget = d + QStringLiteral("/old/cars67old");
+    const QStringList oldPlaces{cars, cars + QStringLiteral(".velmora-moving"), oldTarget,
+                                oldTarget + QStringLiteral(".velmora-moving")};
+    const QStringList newPlaces{d + QStringLiteral("/cars2"), d + QStringLiteral("/cars2.velmora-moving"), cars};
+    const auto wholeAt = [](const Tree& tree, const Tree& set, const QStringList& places) {
+        for (const QString& place : places)
+            if (tree.contains(place) && under(tree, place) == set)
+                return place;
+        return QString();
+    };
+    const QStringList args{QStringLiteral("carfolder"), QString(drive) + QStringLiteral(":\\cars2"),
+                           QString(drive) + QStringLiteral(":\\old"), QStringLiteral("cars67old"),
+                           QStringLiteral("move"), QStringLiteral("keep")};
+    // A repeat after a switch that had finished is a new switch, which asks to
+    // overwrite the old set: the player says No.
+    const auto makeOp = [&](const QString& root) {
+        OpRun op = velmoraRun(root, args);
+        op.env.insert(QStringLiteral("VLM_OVERWRITE"), QStringLiteral("no"));
+        return op;
+    };
+    QString outcome;
+    const Tree after = cleanRun(templateRoot, makeOp, &outcome);
+    ASSERT_EQ(outcome, QStringLiteral("done"));
+    ASSERT_EQ(under(after, cars), newSet);
+    ASSERT_EQ(under(after, oldTarget), oldSet);
+    PowerCutPlan plan = planFor(mode, 33);
+    if (drive != QLatin1Char('C'))
+        plan.drives = {QStringLiteral("c"), d};
+    const int cuts = everyPowerCut(
+        templateRoot, plan, makeOp,
+        [&](const QString& root, const Tree& tree, const Cut& cut) {
+            const QString oldAt = wholeAt(tree, oldSet, oldPlaces);
+            const QString newAt = wholeAt(tree, newSet, newPlaces);
+            EXPECT_FALSE(oldAt.isEmpty()) << "the old car set is whole nowhere";
+            EXPECT_FALSE(newAt.isEmpty()) << "the new car set is whole nowhere";
+            if (tree.contains(cars)) {
+                EXPECT_TRUE(under(tree, cars) == oldSet || under(tree, cars) == newSet) << "cars67 is neither set";
+            }
+            // A set's own name stands for the whole set: the start judges by names.
+            for (const auto& [place, set] : {std::pair{oldTarget, oldSet}, std::pair{d + QStringLiteral("/cars2"), newSet}}) {
+                if (tree.contains(place)) {
+                    EXPECT_TRUE(under(tree, place) == set) << place.toStdString() << " is there but not whole:\n"
+                                                           << difference(set, under(tree, place)).toStdString();
+                }
+            }
+            const QStringList broken = notWhole(tree, before, cut);
+            EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
+            if (cut.point == 0) {
+                EXPECT_EQ(newAt, cars) << "a finished switch was lost at the cut";
+                EXPECT_EQ(oldAt, oldTarget) << "a finished switch was lost at the cut";
+            }
+            // The next start: without a whole set in the car folder it says where each set is.
+            OpRun start = velmoraRun(root, {QStringLiteral("start-notice")});
+            start.crashDir.clear();
+            const OpResult notice = run(start);
+            const QString said = join(notice.said);
+            if (!oldAt.isEmpty() && !newAt.isEmpty() && oldAt != cars && newAt != cars) {
+                EXPECT_EQ(notice.outcome, QStringLiteral("notice")) << "the start says nothing";
+                EXPECT_TRUE(said.contains(windowsForm(cars))) << said.toStdString();
+                for (const QString& place : {oldAt, newAt}) {
+                    EXPECT_TRUE(said.contains(windowsForm(place))) << place.toStdString() << "\n" << said.toStdString();
+                }
+            }
+        },
+        [&](const QString& root, const OpResult& again, const Cut&) {
+            const Tree tree = snapshot(root);
+            const QString said = join(again.said);
+            const QString oldAt = wholeAt(tree, oldSet, oldPlaces);
+            const QString newAt = wholeAt(tree, newSet, newPlaces);
+            ASSERT_FALSE(oldAt.isEmpty()) << "after the repeat: " << said.toStdString();
+            ASSERT_FALSE(newAt.isEmpty()) << "after the repeat: " << said.toStdString();
+            const auto noneAside = [&] {
+                for (const QString& place : oldPlaces + newPlaces) {
+                    if (place.endsWith(QLatin1String(".velmora-moving"))) {
+                        EXPECT_FALSE(tree.contains(place)) << place.toStdString() << " left behind";
+                    }
+                }
+            };
+            if (again.outcome == QLatin1String("declined") || again.outcome == QLatin1String("failed")) {
+                // The switch had finished: the repeat is a new switch, whose source has
+                // moved into the game or whose target the player keeps.
+                EXPECT_EQ(newAt, cars) << said.toStdString();
+                EXPECT_EQ(oldAt, oldTarget) << said.toStdString();
+                noneAside();
+            } else if (again.outcome == QLatin1String("done")) {
+                EXPECT_EQ(newAt, cars);
+                EXPECT_EQ(oldAt, oldTarget);
+                noneAside();
+                EXPECT_FALSE(tree.contains(kGpl + QStringLiteral("cars/carfolderswitch.zarv")));
+                EXPECT_TRUE(leftoverTemporaries(tree).isEmpty()) << join(leftoverTemporaries(tree)).toStdString();
+            } else {
+                EXPECT_EQ(again.outcome, QStringLiteral("refused")) << said.toStdString();
+                // Only a game without its car folder is refused; the message names where each set is.
+                EXPECT_FALSE(tree.contains(cars));
+                EXPECT_TRUE(said.contains(windowsForm(oldAt))) << oldAt.toStdString() << "\n" << said.toStdString();
+                EXPECT_TRUE(said.contains(windowsForm(newAt))) << newAt.toStdString() << "\n" << said.toStdString();
+            }
+        });
+    ::testing::Test::RecordProperty("cuts", cuts);
+    std::printf("[ cuts     ] car-folder switch via %c: %d\n", drive.toLatin1(), cuts);
+}
+
+TEST(PowerCuts, CarFolderSwitchOnOneDriveKeepsEachSetWholeWhereTheStartSays)
+{
+    REQUIRE_POWER_CUTS();
+    carFolderCut(CutMode::Strict, QLatin1Char('C'));
+}
+
+TEST(PowerCutsReordered, CarFolderSwitchOnOneDriveKeepsEachSetWholeWhereTheStartSays)
+{
+    REQUIRE_POWER_CUTS();
+    carFolderCut(CutMode::Reorder, QLatin1Char('C'));
+}
+
+TEST(PowerCuts, CarFolderSwitchAcrossDrivesKeepsEachSetWholeWhereTheStartSays)
+{
+    REQUIRE_POWER_CUTS();
+    carFolderCut(CutMode::Strict, QLatin1Char('D'));
+}
+
+TEST(PowerCutsReordered, CarFolderSwitchAcrossDrivesKeepsEachSetWholeWhereTheStartSays)
+{
+    REQUIRE_POWER_CUTS();
+    carFolderCut(CutMode::Reorder, QLatin1Char('D'));
+}
+
+// ---- Typhra's patch -------------------------------------------------------------
+
+void fontPatchCut(CutMode mode)
+{
+    Game game;
+    QByteArray exe(1364149 + 7, '\x11');
+    for (qint64 pos : {1364149, 1364029, 1363885, 1363957, 1363921, 1363993, 1363813, 1363849})
+        exe.replace(pos - 1, 7, QByteArray("optx10b"));
+    game.fixture.writeFile(QStringLiteral("C:\\sierra\\gpl\\gpl.exe"), exe);
+    const QString templateRoot = game.root();
+    const QString gplExe = kGpl + QStringLiteral("gpl.exe");
+    const auto typhra = [](const QString& root) {
+        OpRun op;
+        op.program = typhraOp();
+        op.args = QStringList{root + QStringLiteral("/c/sierra/gpl")} + QStringList(8, QStringLiteral("8"));
+        op.crashDir = root;
+        return op;
+    };
+    const Tree before = snapshot(templateRoot);
+    QString outcome;
+    const QByteArray patched = cleanRun(templateRoot, typhra, &outcome).value(gplExe);
+    ASSERT_EQ(outcome, QStringLiteral("applied"));
+    ASSERT_NE(patched, exe);
+    const int cuts = everyPowerCut(
+        templateRoot, planFor(mode, 33), typhra,
+        [&](const QString&, const Tree& tree, const Cut& cut) {
+            const QByteArray now = tree.value(gplExe);
+            EXPECT_TRUE(now == exe || now == patched) << "gpl.exe is neither the old nor the new file (" << now.size() << " bytes)";
+            const QStringList broken = notWhole(tree, before, cut);
+            EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
+            if (cut.point == 0) {
+                EXPECT_EQ(now, patched) << "a finished patch was lost at the cut";
+            }
+        },
+        [&](const QString& root, const OpResult& again, const Cut&) {
+            EXPECT_EQ(again.outcome, QStringLiteral("applied")) << join(again.said).toStdString();
+            EXPECT_EQ(snapshot(root).value(gplExe), patched);
+        });
+    ::testing::Test::RecordProperty("cuts", cuts);
+    std::printf("[ cuts     ] Typhra patch: %d\n", cuts);
+}
+
+TEST(PowerCuts, FontPatchLeavesTheOldOrTheNewGplExe)
+{
+    REQUIRE_POWER_CUTS();
+    fontPatchCut(CutMode::Strict);
+}
+
+TEST(PowerCutsReordered, FontPatchLeavesTheOldOrTheNewGplExe)
+{
+    REQUIRE_POWER_CUTS();
+    fontPatchCut(CutMode::Reorder);
+}
+
 } // namespace

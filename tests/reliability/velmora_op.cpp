@@ -19,6 +19,7 @@
 //                                  the car folder switched: SOURCE (a car folder) becomes
 //                                  cars\cars67, the current one goes to DESTINATION\NAME
 //                                  (or is deleted)
+//   start-notice                   what the start says of a car-folder switch that did not finish
 #include "platform/Prompts.h"
 #include "addons/Installer.h"
 #include "addons/PackageFormat.h"
@@ -171,6 +172,11 @@ int main(int argc, char** argv)
         case CarFolderSwitch::Outcome::Done: outcome("done"); break;
         case CarFolderSwitch::Outcome::Failed: outcome("failed"); break;
         }
+    } else if (operation == QLatin1String("start-notice") && args.size() == 3) {
+        const QString notice = CarFolderSwitch::InterruptedNotice(FileSystem(), strGPLFolder);
+        if (!notice.isEmpty())
+            say(notice);
+        outcome(notice.isEmpty() ? "none" : "notice");
     } else {
         return usage();
     }

@@ -260,7 +260,16 @@ TEST(InstalledTree, DesktopEntryStartsTheInstalledProgramWithItsIcon)
         EXPECT_FALSE(keys.value(QString::fromLatin1(key)).isEmpty()) << key;
     // One main category, as the package's section says: the menu lists it once.
     EXPECT_EQ(keys.value(QStringLiteral("Categories")), QStringLiteral("Utility;"));
-    const QString exec = keys.value(QStringLiteral("Exec")).section(QLatin1Char(' '), 0, 0);
+    // The desktop chooses the window system: the entry forces no platform
+    // (no QT_QPA_PLATFORM, no -platform, no env wrapper), so Velmora runs on
+    // Wayland where the plugin is installed and on X11 elsewhere.
+    const QString command = keys.value(QStringLiteral("Exec"));
+    EXPECT_FALSE(command.contains(QLatin1String("QT_QPA_PLATFORM")) || command.contains(QLatin1String("-platform"))
+                 || command.startsWith(QLatin1String("env ")))
+        << command.toStdString();
+    for (const QString& key : keys.keys())
+        EXPECT_FALSE(keys.value(key).contains(QLatin1String("QT_QPA_PLATFORM"))) << key.toStdString();
+    const QString exec = command.section(QLatin1Char(' '), 0, 0);
     EXPECT_TRUE(QFileInfo(staged.path(QStringLiteral("bin/") + exec)).isExecutable()) << exec.toStdString();
     const QString icon = keys.value(QStringLiteral("Icon"));
     EXPECT_TRUE(QFileInfo::exists(staged.path(QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(icon))))

@@ -2,6 +2,7 @@
 #include "DownloadFiles.h"
 
 #include "DownloadNaming.h"
+#include "platform/AtomicFile.h"
 #include "platform/VbError.h"
 
 #include <QDateTime>
@@ -17,11 +18,17 @@ QString FinishDownload(const QString& hostFolder, const QString& workName, const
     if (!QFileInfo(work).isFile())
         throw VbError(VbErr::FileNotFound,
                       QStringLiteral("File not found: %1").arg(QDir::toNativeSeparators(work)));
+    // The engine wrote the file without a sync: its content lasts before it
+    // takes its name, and the name lasts before the download counts as saved.
+    if (const int error = AtomicFile::syncFile(work); error != 0)
+        throw VbError::onPath(AtomicFile::errorNumber(error, VbErr::FileNotFound), QDir::toNativeSeparators(work));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString free = FreeName(hostFolder, name, reserved);
         // QFile::rename never replaces an existing file.
-        if (QFile::rename(work, folder.filePath(free)))
+        if (QFile::rename(work, folder.filePath(free))) {
+            AtomicFile::syncFolder(hostFolder);
             return free;
+        }
         if (!QFileInfo::exists(folder.filePath(free)))
             break;
     }

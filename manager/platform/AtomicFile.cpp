@@ -117,6 +117,16 @@ void AtomicFile::removeLeftovers(const QString& hostFolder)
     }
 }
 
+int AtomicFile::syncFile(const QString& hostFile)
+{
+    const int fd = ::open(encoded(hostFile).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = syncFd(fd);
+    ::close(fd);
+    return error;
+}
+
 void AtomicFile::syncFolder(const QString& hostFolder)
 {
     const int fd = ::open(encoded(hostFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -47,6 +47,10 @@ void replace(const QString& hostTarget, const QByteArray& bytes);
 // the folder. On failure hostTemp is removed and hostTarget is as it was.
 void commit(const QString& hostTemp, const QString& hostTarget);
 
+// Makes a file's content durable (before it is renamed to a name that must
+// stand for the whole file). Returns the errno of a failure, or 0.
+int syncFile(const QString& hostFile);
+
 // Syncs a folder's entries (after a rename, a create or a delete in it).
 void syncFolder(const QString& hostFolder);
 

@@ -239,17 +239,30 @@ bool runOnFullTmpfs(const OpRun& op, const QString& fixtureRoot, long long leave
     return !(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 99); // 99: the mount was refused
 }
 
+namespace {
+// VLM_RELIABILITY_TOOLS names a folder holding copies of the helpers, so that a
+// long run keeps its programs while the build goes on.
+QString tool(const char* built)
+{
+    const QString path = QString::fromLocal8Bit(built);
+    const QString copies = qEnvironmentVariable("VLM_RELIABILITY_TOOLS");
+    if (copies.isEmpty() || path.isEmpty())
+        return path;
+    return copies + QLatin1Char('/') + QFileInfo(path).fileName();
+}
+}
+
 QString velmoraOp()
 {
-    return QStringLiteral(VELMORA_OP);
+    return tool(VELMORA_OP);
 }
 
 QString typhraOp()
 {
-    return QStringLiteral(TYPHRA_OP);
+    return tool(TYPHRA_OP);
 }
 
 QString crashLibrary()
 {
-    return QStringLiteral(CRASH_LIBRARY);
+    return tool(CRASH_LIBRARY);
 }

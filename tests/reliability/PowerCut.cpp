@@ -10,7 +10,9 @@
 
 QString powerCutFileSystem()
 {
-    return QStringLiteral(POWERCUT_FS);
+    const QString built = QStringLiteral(POWERCUT_FS);
+    const QString copies = qEnvironmentVariable("VLM_RELIABILITY_TOOLS");
+    return copies.isEmpty() || built.isEmpty() ? built : copies + QStringLiteral("/vlm_powercut");
 }
 
 PowerCutDrive::PowerCutDrive(const QString& folder, const QString& mode, quint64 seed, const QString& versions)

@@ -5,10 +5,12 @@
 // keeps a random part of it (reordered, label long). After each cut the
 // player's files are whole where they belong, every file written is whole or
 // absent, and running the operation again finishes it.
+#include "ArchiveFixture.h"
 #include "GameFixture.h"
 #include "Harness.h"
 #include "PackageFixture.h"
 #include "PowerCut.h"
+#include "downloads/DownloadNaming.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -517,6 +519,160 @@ TEST(PowerCutsReordered, FontPatchLeavesTheOldOrTheNewGplExe)
 {
     REQUIRE_POWER_CUTS();
     fontPatchCut(CutMode::Reorder);
+}
+
+// ---- a finished download, and an archive's unpacking ----------------------------
+
+const QString kDownloads = QStringLiteral("d/downloads");
+
+// The tree without our work in progress (a download's work file, an unpacking's
+// work folder): never offered as a download, swept when left over.
+Tree withoutWork(Tree tree)
+{
+    tree.removeIf([](const auto& e) {
+        for (const QString& part : e.key().split(QLatin1Char('/')))
+            if (IsWorkInProgressName(part))
+                return true;
+        return false;
+    });
+    return tree;
+}
+
+// The finished entries of the downloads folder (files, and folders as trees).
+QStringList finishedNames(const Tree& tree)
+{
+    QStringList names;
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        const QString rel = it.key().mid(kDownloads.size() + 1);
+        if (it.key().startsWith(kDownloads + QLatin1Char('/')) && !rel.contains(QLatin1Char('/')))
+            names << rel;
+    }
+    return names;
+}
+
+void downloadCut(CutMode mode)
+{
+    Game game;
+    game.fixture.makeFolder(QStringLiteral("D:\\downloads"));
+    game.fixture.writeFile(QStringLiteral("D:\\downloads\\earlier.zip"), "an earlier download");
+    const QString templateRoot = game.root();
+    const QStringList args{QStringLiteral("download"), kDownloads, QStringLiteral("Lotus 49.zip"), QStringLiteral("300000")};
+    const auto makeOp = [&](const QString& root) { return velmoraRun(root, args); };
+    const Tree before = snapshot(templateRoot);
+    QString outcome;
+    const QByteArray payload = cleanRun(templateRoot, makeOp, &outcome).value(kDownloads + QStringLiteral("/Lotus 49.zip"));
+    ASSERT_EQ(outcome, QStringLiteral("finished"));
+    ASSERT_EQ(payload.size(), 300000);
+    // Every finished download there is the earlier one or the whole new one.
+    const auto checkFolder = [&](const Tree& tree) {
+        for (const QString& name : finishedNames(withoutWork(tree))) {
+            const QByteArray bytes = tree.value(kDownloads + QLatin1Char('/') + name);
+            if (name == QLatin1String("earlier.zip")) {
+                EXPECT_EQ(bytes, before.value(kDownloads + QStringLiteral("/earlier.zip")));
+            } else {
+                EXPECT_TRUE(name.startsWith(QLatin1String("Lotus 49")) && bytes == payload)
+                    << name.toStdString() << " is not the whole download (" << bytes.size() << " bytes)";
+            }
+        }
+    };
+    PowerCutPlan plan = planFor(mode, 33);
+    plan.drives = {QStringLiteral("c"), QStringLiteral("d")};
+    const int cuts = everyPowerCut(
+        templateRoot, plan, makeOp,
+        [&](const QString&, const Tree& tree, const Cut& cut) {
+            checkFolder(tree);
+            const QStringList broken = notWhole(withoutWork(tree), before, cut);
+            EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
+            if (cut.point == 0) {
+                EXPECT_EQ(tree.value(kDownloads + QStringLiteral("/Lotus 49.zip")), payload)
+                    << "a finished download was lost at the cut";
+            }
+        },
+        [&](const QString& root, const OpResult& again, const Cut&) {
+            EXPECT_EQ(again.outcome, QStringLiteral("finished")) << join(again.said).toStdString();
+            const Tree tree = snapshot(root);
+            checkFolder(tree);
+            ASSERT_EQ(again.said.size(), 1);
+            EXPECT_EQ(tree.value(kDownloads + QLatin1Char('/') + again.said.first()), payload);
+        });
+    ::testing::Test::RecordProperty("cuts", cuts);
+    std::printf("[ cuts     ] download: %d\n", cuts);
+}
+
+TEST(PowerCuts, FinishedDownloadIsWholeUnderItsNameOrAbsent)
+{
+    REQUIRE_POWER_CUTS();
+    downloadCut(CutMode::Strict);
+}
+
+TEST(PowerCutsReordered, FinishedDownloadIsWholeUnderItsNameOrAbsent)
+{
+    REQUIRE_POWER_CUTS();
+    downloadCut(CutMode::Reorder);
+}
+
+void unpackCut(CutMode mode)
+{
+    Game game;
+    // The Lotus package, as a site serves it: one zip.
+    WritePackage(game.fixture, QStringLiteral("D:\\packages\\lotus"), LotusPackage());
+    game.fixture.makeFolder(QStringLiteral("D:\\downloads"));
+    const QString templateRoot = game.root();
+    WriteArchive(templateRoot + QStringLiteral("/d/downloads/Lotus 49.zip"), ArchiveFormat::Zip,
+                 EntriesOfFolder(templateRoot + QStringLiteral("/d/packages/lotus"), QStringLiteral("lotus/")));
+    const QStringList args{QStringLiteral("extract"), kDownloads + QStringLiteral("/Lotus 49.zip")};
+    const auto makeOp = [&](const QString& root) { return velmoraRun(root, args); };
+    const Tree before = snapshot(templateRoot);
+    const Tree package = under(before, QStringLiteral("d/packages/lotus"));
+    QString outcome;
+    const Tree unpacked = under(cleanRun(templateRoot, makeOp, &outcome), kDownloads + QStringLiteral("/Lotus 49/lotus"));
+    ASSERT_EQ(outcome, QStringLiteral("extracted"));
+    ASSERT_EQ(unpacked, package);
+    // Every finished folder there holds the whole package.
+    const auto checkFolder = [&](const Tree& tree) {
+        for (const QString& name : finishedNames(withoutWork(tree))) {
+            if (name == QLatin1String("Lotus 49.zip")) {
+                EXPECT_EQ(tree.value(kDownloads + QLatin1Char('/') + name), before.value(kDownloads + QLatin1Char('/') + name));
+                continue;
+            }
+            EXPECT_TRUE(under(tree, kDownloads + QLatin1Char('/') + name + QStringLiteral("/lotus")) == package)
+                << name.toStdString() << " is there but does not hold the whole package";
+        }
+    };
+    PowerCutPlan plan = planFor(mode, 33);
+    plan.drives = {QStringLiteral("c"), QStringLiteral("d")};
+    const int cuts = everyPowerCut(
+        templateRoot, plan, makeOp,
+        [&](const QString&, const Tree& tree, const Cut& cut) {
+            checkFolder(tree);
+            const QStringList broken = notWhole(withoutWork(tree), before, cut);
+            EXPECT_TRUE(broken.isEmpty()) << "not whole: " << join(broken).toStdString();
+            if (cut.point == 0) {
+                EXPECT_EQ(under(tree, kDownloads + QStringLiteral("/Lotus 49/lotus")), package)
+                    << "a finished unpacking was lost at the cut";
+            }
+        },
+        [&](const QString& root, const OpResult& again, const Cut&) {
+            EXPECT_EQ(again.outcome, QStringLiteral("extracted")) << join(again.said).toStdString();
+            const Tree tree = snapshot(root);
+            checkFolder(tree);
+            ASSERT_EQ(again.said.size(), 1);
+            EXPECT_EQ(under(tree, kDownloads + QLatin1Char('/') + again.said.first() + QStringLiteral("/lotus")), package);
+        });
+    ::testing::Test::RecordProperty("cuts", cuts);
+    std::printf("[ cuts     ] unpacking: %d\n", cuts);
+}
+
+TEST(PowerCuts, UnpackedArchiveIsWholeUnderItsNameOrAbsent)
+{
+    REQUIRE_POWER_CUTS();
+    unpackCut(CutMode::Strict);
+}
+
+TEST(PowerCutsReordered, UnpackedArchiveIsWholeUnderItsNameOrAbsent)
+{
+    REQUIRE_POWER_CUTS();
+    unpackCut(CutMode::Reorder);
 }
 
 } // namespace

@@ -20,6 +20,11 @@
 //                                  cars\cars67, the current one goes to DESTINATION\NAME
 //                                  (or is deleted)
 //   start-notice                   what the start says of a car-folder switch that did not finish
+//   download FOLDER NAME SIZE      a download of SIZE bytes into FOLDER (a host folder under ROOT):
+//                                  its work file written in pieces as the web engine writes
+//                                  it, then given its name; says the name used
+//   extract ARCHIVE                an archive (a host path under ROOT) unpacked beside itself;
+//                                  says the folder made
 #include "platform/Prompts.h"
 #include "addons/Installer.h"
 #include "addons/PackageFormat.h"
@@ -33,8 +38,14 @@
 #include "widgets/Modal.h"
 #include "platform/PrivateProfile.h"
 #include "platform/FileSystem.h"
+#include "platform/VbError.h"
+#include "downloads/ArchiveExtractor.h"
+#include "downloads/DownloadFiles.h"
+#include "downloads/DownloadNaming.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -48,6 +59,20 @@ void say(const QString& text)
     oneLine.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     std::printf("said: %s\n", oneLine.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+// The bytes of a test download: the same for the same size, in every process.
+QByteArray DownloadPayload(qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (qint64 i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        bytes[i] = char(x);
+    }
+    return bytes;
 }
 
 void outcome(const char* name)
@@ -172,6 +197,33 @@ int main(int argc, char** argv)
         case CarFolderSwitch::Outcome::Done: outcome("done"); break;
         case CarFolderSwitch::Outcome::Failed: outcome("failed"); break;
         }
+    } else if (operation == QLatin1String("download") && args.size() == 6) {
+        const QString folder = root + QLatin1Char('/') + args[3];
+        const QString work = DownloadWorkName(7, args[4]);
+        const bool ok = Trap(ReportStyle::HandlerError, [&] {
+            // As the engine writes a download: in pieces, closed, never synced.
+            QFile file(folder + QLatin1Char('/') + work);
+            if (!file.open(QIODevice::WriteOnly))
+                throw VbError(VbErr::PathFileAccess, file.errorString());
+            const QByteArray bytes = DownloadPayload(args[5].toLongLong());
+            for (qsizetype at = 0; at < bytes.size(); at += 64 * 1024)
+                file.write(bytes.mid(at, 64 * 1024));
+            file.close();
+            say(FinishDownload(folder, work, args[4]));
+        });
+        outcome(ok ? "finished" : "failed");
+    } else if (operation == QLatin1String("extract") && args.size() == 4) {
+        ExtractionResult result;
+        const bool ok = Trap(ReportStyle::HandlerError, [&] {
+            ExtractionLimits limits;
+            limits.surveyMemoryBytes = 0; // the survey only reads: in this process
+            result = ExtractArchive(root + QLatin1Char('/') + args[3], limits);
+        });
+        if (ok && result.extracted())
+            say(QFileInfo(result.folder).fileName());
+        else if (!result.refusal.isEmpty())
+            say(result.refusal);
+        outcome(!ok ? "failed" : result.extracted() ? "extracted" : "refused");
     } else if (operation == QLatin1String("start-notice") && args.size() == 3) {
         const QString notice = CarFolderSwitch::InterruptedNotice(FileSystem(), strGPLFolder);
         if (!notice.isEmpty())

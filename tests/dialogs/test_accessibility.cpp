@@ -116,8 +116,9 @@ TEST(DialogAccessibility, WindowsAndControlsAreNamedAndTabFollowsReadingOrder)
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
 
         EXPECT_EQ(accessibleText(dialog.get(), QAccessible::Name), QString::fromLatin1(c.name));
-        if (c.description)
+        if (c.description) {
             EXPECT_EQ(accessibleText(dialog.get(), QAccessible::Description), QString::fromLatin1(c.description));
+        }
         const QStringList faults = AccessibilityFaults(dialog.get());
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 

@@ -12,5 +12,8 @@ endif()
 add_test(NAME package.LintianFindsNoErrorNorWarning
   COMMAND ${CMAKE_CURRENT_LIST_DIR}/run-package-test.sh ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
           ${_velmora_package_check})
+# Not under the sanitizers (label nosanitizer): the packages are what ships,
+# and a sanitizer build's binaries are not; lintian and hardening-check judge
+# the ordinary build.
 set_tests_properties(package.LintianFindsNoErrorNorWarning PROPERTIES
-  LABELS "long;package" SKIP_RETURN_CODE 77 TIMEOUT 900)
+  LABELS "long;package;nosanitizer" SKIP_RETURN_CODE 77 TIMEOUT 900)

@@ -5,7 +5,6 @@
 #include "Globals.h"
 #include "clsIniFile.h"
 #include "platform/ErrorReport.h"
-#include "platform/Events.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Trim.h"
@@ -77,7 +76,6 @@ QString ReadIniValue(const QString& section, const QString& key, const QString& 
         clsIniFile ini;
         v = CleanIniValue(ini.ReadIniFile(section, key, file));
     });
-    DoEvents();
     return v;
 }
 

@@ -199,9 +199,10 @@ TEST(DialogAccessibility, ProgressWindowsAreNamedByTheirWork)
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(accessibleText(c.window, QAccessible::Name).contains(QString::fromLatin1(c.name)))
             << accessibleText(c.window, QAccessible::Name).toStdString();
-        if (c.description)
+        if (c.description) {
             EXPECT_TRUE(accessibleText(c.window, QAccessible::Description).startsWith(QString::fromLatin1(c.description)))
                 << accessibleText(c.window, QAccessible::Description).toStdString();
+        }
         if (c.red) {
             EXPECT_EQ(accessibleText(c.red, QAccessible::Name), QString::fromLatin1(c.redName));
             EXPECT_EQ(QAccessible::queryAccessibleInterface(c.red)->role(), QAccessible::Button);

@@ -40,9 +40,13 @@ PowerCutDrive::PowerCutDrive(const QString& folder, const QString& mode, quint64
     if (m_mounted)
         return;
     m_fs.waitForFinished(10000);
-    m_why = line.startsWith(QLatin1String("unavailable: ")) ? line.mid(13)
-                                                              : QStringLiteral("the power-cut file system did not mount: ")
-                                                                    + line + QString::fromLocal8Bit(m_fs.readAllStandardError());
+    if (line.startsWith(QLatin1String("unavailable: ")))
+        m_why = line.mid(13);
+    else if (m_fs.error() == QProcess::FailedToStart)
+        m_why = QStringLiteral("%1 could not be started (%2)").arg(powerCutFileSystem(), m_fs.errorString());
+    else
+        m_why = QStringLiteral("the power-cut file system did not mount: ") + line
+            + QString::fromLocal8Bit(m_fs.readAllStandardError());
     QDir().rmdir(m_folder);
     QDir().rename(m_backing, m_folder);
 }

@@ -2,6 +2,7 @@
 #include "ArchiveExtractor.h"
 
 #include "BoundedChild.h"
+#include "DownloadFiles.h"
 #include "DownloadNaming.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompts.h"
@@ -44,8 +45,6 @@ constexpr qint64 kMaxNameTableBytes = 24ll << 20;
 // Beside its data blocks, each file and folder costs its folder entry and,
 // on file systems that make them as needed, its node.
 constexpr qint64 kEntryOverheadBytes = 512;
-constexpr qint64 kReserveShare = 20; // 5 % of the drive ...
-constexpr qint64 kMaxReserveBytes = 256ll << 20; // ... or 256 MB, whichever is smaller
 constexpr size_t kReadBlock = 64 * 1024;
 
 struct ArchiveCloser
@@ -757,8 +756,7 @@ Budget budgetFor(const QString& folder, qint64 archiveBytes, const ExtractionLim
     const qint64 free = limits.freeBytes >= 0 ? limits.freeBytes : storage.bytesAvailable();
     const qint64 drive = limits.driveBytes >= 0 ? limits.driveBytes : storage.bytesTotal();
     budget.block = limits.blockBytes > 0 ? limits.blockBytes : std::max(512, storage.blockSize());
-    const qint64 reserve = std::min(drive / kReserveShare, kMaxReserveBytes);
-    budget.room = free - reserve;
+    budget.room = free - KeptFreeBytes(drive);
     // The whole path of a file must fit the host's limit, under the longest
     // name the folder could take.
     budget.pathRoom = kMaxPathBytes - QFile::encodeName(folder).size() - 1 - MaxNameBytes - 1;

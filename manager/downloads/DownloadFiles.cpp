@@ -9,6 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+
+qint64 KeptFreeBytes(qint64 driveBytes)
+{
+    if (driveBytes <= 0)
+        return 0;
+    return std::min(driveBytes / 20, qint64(256) << 20);
+}
 
 QString FinishDownload(const QString& hostFolder, const QString& workName, const QString& name,
                        const QSet<QString>& reserved)

@@ -6,6 +6,10 @@
 #include <QSet>
 #include <QString>
 
+// What a download or an unpacked archive leaves free on a drive of this
+// size: 5 % of it, but no more than 256 MB; nothing for a size not known.
+qint64 KeptFreeBytes(qint64 driveBytes);
+
 // Moves the complete work file to its name, or to the next free one when the
 // name was taken meanwhile (never over an existing file). Returns the name
 // used. Throws VbError naming the file when the move fails.

@@ -8,7 +8,6 @@
 
 namespace {
 constexpr qint64 kMB = 1024 * 1024;
-constexpr qint64 kMaxReserve = 256 * kMB;
 }
 
 qint64 DownloadLimitBytes()
@@ -22,13 +21,6 @@ qint64 DownloadLimitBytes()
     if (!ok || mb <= 0 || mb > (qint64(1) << 40))
         return kDefaultDownloadLimitMB * kMB;
     return mb * kMB;
-}
-
-qint64 KeptFreeBytes(qint64 driveBytes)
-{
-    if (driveBytes <= 0)
-        return 0;
-    return std::min(driveBytes / 20, kMaxReserve);
 }
 
 DriveRoom RoomOn(const QString& hostFolder)

@@ -4,6 +4,8 @@
 // the player sets another) and the room on the drive of the downloads folder,
 // where a reserve is always left free. A site decides what it sends, so both
 // are checked before a download starts and again while it is written.
+#include "downloads/DownloadFiles.h" // KeptFreeBytes
+
 #include <QString>
 
 // The limit in bytes: the setting "DownloadLimitMB" (application "Zarvolab",
@@ -11,9 +13,6 @@
 // positive whole number.
 qint64 DownloadLimitBytes();
 inline constexpr qint64 kDefaultDownloadLimitMB = 2048;
-
-// What is kept free on a drive of this size: 5 % of it, but no more than 256 MB.
-qint64 KeptFreeBytes(qint64 driveBytes);
 
 // The room on the drive holding a folder (a host path); -1 where unknown.
 struct DriveRoom

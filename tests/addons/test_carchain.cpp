@@ -67,7 +67,7 @@ TEST_F(CarChainTest, RemovingACarPutsBackTheCarItReplaced)
         ASSERT_EQ(removeCar(), RemovalOutcome::Removed) << round;
         EXPECT_EQ(teamTree(kLotus), gameCar) << round;
         ASSERT_EQ(prompts.told.size(), 1);
-        EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(117)));
+        EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(StringId::CarRemoved)));
         EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("put back"))) << prompts.told[0].message.toStdString();
     }
 
@@ -102,7 +102,7 @@ TEST_F(CarChainTest, WithItsBackupNoLongerWholeTheTeamHasNoCarAndTheNoticeNamesB
     EXPECT_EQ(teamTree(kLotus).keys(), QStringList{"lotus.dat"});
     EXPECT_EQ(Snapshot(game.host(firstAddOnIn)), firstBackup); // left as it was
     EXPECT_EQ(prompts.messages(),
-              QStringList{AddOnMessages::NoCarNow(LoadResString(117), removedIn, firstAddOnIn, gameCarIn, true)});
+              QStringList{AddOnMessages::NoCarNow(LoadResString(StringId::CarRemoved), removedIn, firstAddOnIn, gameCarIn, true)});
     const QString said = prompts.told.value(0).message;
     EXPECT_TRUE(said.contains(removedIn) && said.contains(gameCarIn) && said.contains(firstAddOnIn)) << said.toStdString();
 }
@@ -167,7 +167,7 @@ TEST_F(CarChainTest, ARemovalThatCannotGoBackSaysWhereThePartsAreAndFinishesWhen
     prompts.told.clear();
     ASSERT_EQ(removeCar(), RemovalOutcome::Removed);
     EXPECT_EQ(prompts.messages(),
-              QStringList{AddOnMessages::CarPutBack(LoadResString(117), carBackup(0), removedIn)});
+              QStringList{AddOnMessages::CarPutBack(LoadResString(StringId::CarRemoved), carBackup(0), removedIn)});
     EXPECT_EQ(Without(teamTree(kLotus), {QStringLiteral("lotus.dat")}), gameCar);
     EXPECT_FALSE(game.exists(carBackup(2)));
     EXPECT_TRUE(game.exists(removedIn + QStringLiteral("zarvcardesc.zarv")));
@@ -213,7 +213,7 @@ TEST_F(CarChainTest, AfterAKillTheRepeatedInstallNamesTheFolderThatHoldsTheWhole
         ASSERT_EQ(prompts.told.size(), 1) << c.team;
         const QString said = prompts.told[0].message;
         const QString keptIn = said.section(QStringLiteral("is kept in "), 1);
-        EXPECT_EQ(said, AddOnMessages::CarKeptIn(LoadResString(121), keptIn)) << c.team;
+        EXPECT_EQ(said, AddOnMessages::CarKeptIn(LoadResString(StringId::CarAdded), keptIn)) << c.team;
         EXPECT_EQ(Without(Snapshot(game.host(keptIn)), {AddOnFiles::CarFiles}),
                   Without(gameCar, {team + QStringLiteral(".dat")}))
             << c.team << " " << said.toStdString();

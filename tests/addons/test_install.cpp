@@ -69,7 +69,7 @@ TEST_F(InstallTest, CompleteCarMovesTheOldCarToABackupAndKeepsTheDatFile)
     ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
     // The notice names the folder that holds the game's own car.
     const QString kept = kGame + QStringLiteral("\\cars\\replacedcars\\lotus") + kStamp + QLatin1Char('\\');
-    EXPECT_EQ(prompts.messages(), QStringList{AddOnMessages::CarKeptIn(LoadResString(121), kept)});
+    EXPECT_EQ(prompts.messages(), QStringList{AddOnMessages::CarKeptIn(LoadResString(StringId::CarAdded), kept)});
 
     // The old car, without lotus.dat, is in the backup folder, byte for byte.
     const Tree backup = Snapshot(game.host(kept));
@@ -144,7 +144,7 @@ TEST_F(InstallTest, SecondAddOnCarMovesTheFirstWithItsAccessoriesIntoADatedBacku
     EXPECT_EQ(Without(now, {second}), backups);
     EXPECT_EQ(Without(Snapshot(game.host(carBackups + QLatin1Char('\\') + second)), {AddOnFiles::CarFiles}), firstCar);
     EXPECT_EQ(prompts.messages(),
-              QStringList{AddOnMessages::CarKeptIn(LoadResString(121), carBackups + QLatin1Char('\\') + second + QLatin1Char('\\'))});
+              QStringList{AddOnMessages::CarKeptIn(LoadResString(StringId::CarAdded), carBackups + QLatin1Char('\\') + second + QLatin1Char('\\'))});
 
     const Tree after = teamTree(QStringLiteral("lotus"));
     EXPECT_EQ(after.keys(), (QStringList{"lot33.3do", "lot33.mip", "lotus.dat", "zarvcardesc.zarv", "zarvcarorig.zarv"}));
@@ -157,7 +157,7 @@ TEST_F(InstallTest, CaseABacksUpWhatItOverwritesSoThePackageCanGo)
     ASSERT_EQ(install(lotus, QStringLiteral("Complete Lotus")), InstallOutcome::Installed);
     const Tree before = teamTree(QStringLiteral("lotus"));
     ASSERT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
-    EXPECT_EQ(prompts.messages().last(), LoadResString(119));
+    EXPECT_EQ(prompts.messages().last(), LoadResString(StringId::AccessoriesAdded));
 
     // The record names its own backup folder, relative to the game folder.
     const QString backup = QStringLiteral("cars\\replacedaccessories\\lotus") + kStamp + QLatin1Char('\\');
@@ -286,7 +286,7 @@ TEST_F(InstallTest, AccessoryForACarThatIsNotInstalledIsRefused)
     const Tree before = gameTree();
     EXPECT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Refused);
     ASSERT_EQ(prompts.told.size(), 1);
-    EXPECT_EQ(prompts.told[0].message, LoadResString(120));
+    EXPECT_EQ(prompts.told[0].message, LoadResString(StringId::AccessoriesNeedTheirCar));
     EXPECT_EQ(prompts.told[0].width, 4500);
     EXPECT_EQ(prompts.told[0].height, 2000);
     EXPECT_EQ(gameTree(), before);
@@ -443,5 +443,5 @@ TEST_F(InstallTest, ADescriptorThatCannotBeReadRefusesBeforeAnyChange)
     // Read whole the next time, it installs as the accessory it is.
     prompts.told.clear();
     EXPECT_EQ(install(lotus, QStringLiteral("Wheel Pack")), InstallOutcome::Installed);
-    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(119)});
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(StringId::AccessoriesAdded)});
 }

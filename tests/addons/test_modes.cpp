@@ -116,7 +116,7 @@ TEST_F(ModesTest, AddFilesInstallsAndShowsThePackageAgain)
     form->cmd_Click(1);
     ASSERT_EQ(prompts.told.size(), 1);
     // The notice says where the game's own car went.
-    EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(121)));
+    EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(StringId::CarAdded)));
     EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("\\cars\\replacedcars\\lotus")));
     EXPECT_FALSE(BusyPointer::isBusy());
     EXPECT_TRUE(game.exists(teamPath(QStringLiteral("lotus")) + QStringLiteral("\\zarvcardesc.zarv")));
@@ -163,11 +163,11 @@ TEST_F(ModesTest, RemoveModeListsPreviewsAndRemoves)
 
     prompts.answer = true;
     form->cmd_Click(4);
-    EXPECT_EQ(prompts.messages().last(), LoadResString(118));
+    EXPECT_EQ(prompts.messages().last(), LoadResString(StringId::AccessoryRemoved));
     EXPECT_EQ(items(2), QStringList{"Complete Car"});
 
     form->cmd_Click(4);
-    EXPECT_TRUE(prompts.messages().last().startsWith(LoadResString(117)));
+    EXPECT_TRUE(prompts.messages().last().startsWith(LoadResString(StringId::CarRemoved)));
     EXPECT_TRUE(items(2).isEmpty());
     EXPECT_FALSE(form->cmd[4]->isEnabled());
     EXPECT_FALSE(form->cbo[2]->isEnabled());
@@ -246,7 +246,7 @@ TEST_F(ModesTest, ALongInstallationShowsProgressAndStartsNoSecondOne)
     EXPECT_EQ(caption, QStringLiteral("Installing Many Files ..."));
     // Shown past about a second (the third file), brought up to date at the fifth.
     EXPECT_EQ(counts, ProgressCountsText(5, 500) + QStringLiteral("  (2 s)"));
-    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(119)});
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(StringId::AccessoriesAdded)});
     EXPECT_FALSE(AddOnWork::Running());
     EXPECT_EQ(AddOnWork::Window(), nullptr);
 
@@ -254,5 +254,5 @@ TEST_F(ModesTest, ALongInstallationShowsProgressAndStartsNoSecondOne)
     copies = 0;
     QTest::mouseClick(form->cmd[1], Qt::LeftButton);
     EXPECT_EQ(copies, 12);
-    EXPECT_EQ(prompts.messages(), (QStringList{LoadResString(119), LoadResString(119)}));
+    EXPECT_EQ(prompts.messages(), (QStringList{LoadResString(StringId::AccessoriesAdded), LoadResString(StringId::AccessoriesAdded)}));
 }

@@ -98,14 +98,14 @@ TEST_F(RemoveTest, AccessoryRemovalDeletesWhatItAddedAndRestoresWhatItReplaced)
     EXPECT_EQ(remove(QStringLiteral("lotus"), QStringLiteral("Wing")), RemovalOutcome::Removed);
 
     ASSERT_EQ(prompts.asked.size(), 1);
-    EXPECT_EQ(prompts.asked[0].message, LoadResString(116));
+    EXPECT_EQ(prompts.asked[0].message, LoadResString(StringId::AskRemoveAccessory));
     EXPECT_EQ(prompts.asked[0].width, 4300);
     EXPECT_EQ(prompts.asked[0].height, 1700);
-    EXPECT_EQ(prompts.asked[0].yesTooltip, LoadResString(114));
-    EXPECT_EQ(prompts.asked[0].noTooltip, LoadResString(115));
+    EXPECT_EQ(prompts.asked[0].yesTooltip, LoadResString(StringId::TipRemoveAccessory));
+    EXPECT_EQ(prompts.asked[0].noTooltip, LoadResString(StringId::TipKeepAccessory));
     EXPECT_EQ(relisted, 1);
     EXPECT_EQ(toldBeforeRelist, 0);
-    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(118)});
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(StringId::AccessoryRemoved)});
 
     Tree expected = team;
     for (const char* gone : {"a.3do", "zarvacc_Wing.zarv", "zarvdesc_Wing.zarv", "zarvbmp_Wing.bmp", "zarvjpg_Wing.jpg"})
@@ -132,8 +132,8 @@ TEST_F(RemoveTest, WithTheKeptCopyGoneTheFileStaysAndTheNoticeSaysSo)
         EXPECT_EQ(after.value(QStringLiteral("b.mip")), QByteArray("accessory b"));
         EXPECT_FALSE(after.contains(QStringLiteral("zarvacc_Wing.zarv")));
         ASSERT_EQ(prompts.told.size(), 1);
-        EXPECT_NE(prompts.told[0].message, LoadResString(118));
-        EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(118)));
+        EXPECT_NE(prompts.told[0].message, LoadResString(StringId::AccessoryRemoved));
+        EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(StringId::AccessoryRemoved)));
         EXPECT_TRUE(prompts.told[0].message.contains(QStringLiteral("b.mip: ")));
         EXPECT_FALSE(prompts.told[0].message.contains(QStringLiteral("a.3do")));
         game.writeFile(QStringLiteral("D:\\kept\\b.mip"), "original b");
@@ -188,15 +188,15 @@ TEST_F(RemoveTest, CompleteCarRemovalLeavesTheDatFileAndSubFoldersAndPutsTheGame
         kGame + QLatin1Char('\\') + QString::fromLatin1(read(lotus(QStringLiteral("zarvcarorig.zarv")))).trimmed();
     BackupClock::Scoped clock{FixedTime};
     EXPECT_EQ(remove(QStringLiteral("lotus"), QStringLiteral("Complete Car")), RemovalOutcome::Removed);
-    EXPECT_EQ(prompts.asked.value(0).message, LoadResString(113));
-    EXPECT_EQ(prompts.asked.value(0).yesTooltip, LoadResString(111));
-    EXPECT_EQ(prompts.asked.value(0).noTooltip, LoadResString(112));
+    EXPECT_EQ(prompts.asked.value(0).message, LoadResString(StringId::AskRemoveCar));
+    EXPECT_EQ(prompts.asked.value(0).yesTooltip, LoadResString(StringId::TipRemoveCar));
+    EXPECT_EQ(prompts.asked.value(0).noTooltip, LoadResString(StringId::TipKeepCar));
     // The removed car is kept, the game's car is back, and the notice says both.
     const QString backups = kGame + QStringLiteral("\\cars\\replacedcars\\");
     const QString removedIn = backups + QStringLiteral("lotus5320021479\\");
     ASSERT_EQ(prompts.told.size(), 1);
-    EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(117)));
-    EXPECT_EQ(prompts.told[0].message, AddOnMessages::CarPutBack(LoadResString(117), gameCarIn, removedIn));
+    EXPECT_TRUE(prompts.told[0].message.startsWith(LoadResString(StringId::CarRemoved)));
+    EXPECT_EQ(prompts.told[0].message, AddOnMessages::CarPutBack(LoadResString(StringId::CarRemoved), gameCarIn, removedIn));
     EXPECT_EQ(Without(Snapshot(game.host(removedIn)), {AddOnFiles::CarFiles}), car);
     Tree expected = gameCar;
     expected.insert(QStringLiteral("setups"), "<dir>");
@@ -217,7 +217,7 @@ TEST_F(RemoveTest, AnAccessoryNamedCompleteCarWithoutAnAddOnCarIsRemovedAsAnAcce
               InstallOutcome::Installed);
     EXPECT_FALSE(RemovesCompleteCar(QStringLiteral("ferrari"), QStringLiteral("Complete Car")));
     EXPECT_EQ(remove(QStringLiteral("ferrari"), QStringLiteral("Complete Car")), RemovalOutcome::Removed);
-    EXPECT_EQ(prompts.asked.value(0).message, LoadResString(116));
+    EXPECT_EQ(prompts.asked.value(0).message, LoadResString(StringId::AskRemoveAccessory));
     EXPECT_EQ(teamTree(QStringLiteral("ferrari")), before); // the game's car is still there
 }
 

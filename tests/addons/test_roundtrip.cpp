@@ -33,7 +33,7 @@ TEST_F(RoundTrip, FixturePackagesInEveryCase)
     const QString brabham = package(QStringLiteral("brabham"), CarSecondPackage());
     const QString any = package(QStringLiteral("any"), AnyTeamPackage());
 
-    // Case C: the game's own cars.
+    // Accessories onto the game's own cars.
     Tree before = outsideBackups();
     install(brabham, QStringLiteral("Brabham Decals"));
     prompts.teams = {QStringLiteral("Honda")};
@@ -43,7 +43,7 @@ TEST_F(RoundTrip, FixturePackagesInEveryCase)
     remove(QStringLiteral("brabham"), QStringLiteral("Brabham Decals"));
     EXPECT_EQ(outsideBackups(), before);
 
-    // Case A over the package's own car, two accessories taken off in turn.
+    // Accessories onto the car of their own package, two taken off in turn.
     install(lotus, QStringLiteral("Complete Lotus"));
     before = outsideBackups();
     install(lotus, QStringLiteral("Wheel Pack"));
@@ -52,7 +52,7 @@ TEST_F(RoundTrip, FixturePackagesInEveryCase)
     remove(QStringLiteral("lotus"), QStringLiteral("Wheel Pack"));
     EXPECT_EQ(outsideBackups(), before);
 
-    // Case B: an accessory without a standard folder over the add-on car.
+    // An accessory of another package, without a standard folder, onto that add-on car.
     install(mirrorsOnly, QStringLiteral("Mirrors"));
     ASSERT_NE(outsideBackups(), before);
     remove(QStringLiteral("lotus"), QStringLiteral("Mirrors"));
@@ -62,6 +62,9 @@ TEST_F(RoundTrip, FixturePackagesInEveryCase)
 class GeneratedRoundTrip : public RoundTrip, public ::testing::WithParamInterface<unsigned>
 {
 };
+
+// What the accessory goes onto.
+enum class AccessoryOnto { GamesOwnCar, CarOfItsOwnPackage, AddOnCarOfAnotherPackage };
 
 TEST_P(GeneratedRoundTrip, InstallThenRemoveRestoresTheTeamFolder)
 {
@@ -89,11 +92,11 @@ TEST_P(GeneratedRoundTrip, InstallThenRemoveRestoresTheTeamFolder)
         game.writeFile(teamPath(folder) + QLatin1Char('\\') + recase(QStringLiteral("My Setup %1.txt").arg(pick(9))),
                        QByteArray::number(pick(100000)));
 
-    const int scenario = pick(3); // 0: case C, 1: case A, 2: case B
+    const auto onto = AccessoryOnto(pick(3));
     const QString itemName = recase(QStringLiteral("Gen Pack %1").arg(GetParam()));
     QStringList carFiles;
     PackageItemSpec car{QStringLiteral("Complete Gen"), QStringLiteral("car"), {}, std::nullopt, std::nullopt};
-    if (scenario != 0) {
+    if (onto != AccessoryOnto::GamesOwnCar) {
         for (int i = 1 + pick(6); i > 0; --i) {
             const QString name = row.prefix() + QString::number(pick(40)) + (pick(2) ? ".3do" : ".mip");
             if (!carFiles.contains(name, Qt::CaseInsensitive)) {
@@ -102,17 +105,17 @@ TEST_P(GeneratedRoundTrip, InstallThenRemoveRestoresTheTeamFolder)
             }
         }
     }
-    QStringList overlap = scenario == 0 ? QDir(teamHostPath).entryList(QDir::Files) : carFiles;
+    QStringList overlap = onto == AccessoryOnto::GamesOwnCar ? QDir(teamHostPath).entryList(QDir::Files) : carFiles;
     overlap.removeIf([&](const QString& f) { return f.toLower() == folder + QStringLiteral(".dat"); });
 
     const PackageItemSpec accessory = GeneratedAccessory(rng, overlap, folder, itemName);
-    if (scenario == 1) {
+    if (onto == AccessoryOnto::CarOfItsOwnPackage) {
         install(package(QStringLiteral("gen"), {teamValue, {car, accessory}}), car.name);
-    } else if (scenario == 2) {
+    } else if (onto == AccessoryOnto::AddOnCarOfAnotherPackage) {
         install(package(QStringLiteral("gencar"), {teamValue, {car}}), car.name);
     }
     const QString accessoryPackage =
-        scenario == 1 ? QStringLiteral("D:\\packages\\gen") : package(QStringLiteral("genacc"), {teamValue, {accessory}});
+        onto == AccessoryOnto::CarOfItsOwnPackage ? QStringLiteral("D:\\packages\\gen") : package(QStringLiteral("genacc"), {teamValue, {accessory}});
 
     // Sometimes a second accessory goes on top, and both come off in reverse order.
     const bool second = pick(3) == 0;
@@ -134,7 +137,7 @@ TEST_P(GeneratedRoundTrip, InstallThenRemoveRestoresTheTeamFolder)
     }
     remove(folder, itemName);
 
-    EXPECT_EQ(teamTree(folder), team) << "seed " << GetParam() << " scenario " << scenario;
+    EXPECT_EQ(teamTree(folder), team) << "seed " << GetParam() << " onto " << int(onto);
     EXPECT_EQ(outsideBackups(), outside);
 }
 

@@ -387,7 +387,7 @@ TEST_F(SafetyTest, ThePlayersOwnEditsSurviveARemovalAndAReinstall)
     game.writeFile(mip, "player paint");
     prompts.told.clear();
     ASSERT_EQ(remove(lotus, QStringLiteral("Paint")), RemovalOutcome::Removed);
-    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(118)});
+    EXPECT_EQ(prompts.messages(), QStringList{LoadResString(StringId::AccessoryRemoved)});
     EXPECT_EQ(read(mip), original);
 }
 

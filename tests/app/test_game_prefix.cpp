@@ -7,6 +7,7 @@
 #include "GameFixture.h"
 #include "ModalRecorder.h"
 #include "PackageFixture.h"
+#include "TestFiles.h"
 #include "ScriptedPrompts.h"
 #include "addons/Installer.h"
 #include "addons/Remover.h"
@@ -37,24 +38,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// A prefix as Wine leaves it: drive_c, and dosdevices with c: and z:.
-void makePrefix(const QString& prefix)
-{
-    QDir p(prefix);
-    p.mkpath(QStringLiteral("drive_c/windows"));
-    p.mkpath(QStringLiteral("dosdevices"));
-    QFile::link(QStringLiteral("../drive_c"), p.filePath(QStringLiteral("dosdevices/c:")));
-    QFile::link(QStringLiteral("/"), p.filePath(QStringLiteral("dosdevices/z:")));
-}
 
 // Every file under a host folder with its bytes.
 QMap<QString, QByteArray> snapshot(const QString& hostFolder)
@@ -113,7 +96,7 @@ protected:
     // A game installation at a Windows-form folder of a prefix.
     void buildGame(const QString& prefix, const QString& folder)
     {
-        makePrefix(prefix);
+        MakeWinePrefix(prefix);
         DriveTable::setCurrent(DriveTable::fromWinePrefix(prefix));
         game.buildInstallation(folder);
         DriveTable::resetToHost();
@@ -154,7 +137,7 @@ TEST_F(HostPrefixTest, EachLaunchersPrefixIsFoundRememberedAndKeptAcrossARestart
     const QString library = dir.filePath(QStringLiteral("disk/SteamLibrary"));
     const QList<Layout> layouts = {
         {"Lutris", [](const QString& h) {
-             write(h + QStringLiteral("/.config/lutris/games/grand-prix-legends-1700000000.yml"),
+             WriteHostFile(h + QStringLiteral("/.config/lutris/games/grand-prix-legends-1700000000.yml"),
                    "game:\n  exe: drive_c/sierra/gpl/gpl.exe\n  prefix: ~/LutrisPrefixes/gpl\nname: GPL\n");
              return h + QStringLiteral("/LutrisPrefixes/gpl");
          }, QStringLiteral("C:\\sierra\\gpl")},
@@ -168,7 +151,7 @@ TEST_F(HostPrefixTest, EachLaunchersPrefixIsFoundRememberedAndKeptAcrossARestart
         {"Steam Play", [](const QString& h) { return h + QStringLiteral("/.local/share/Steam/steamapps/compatdata/3000000/pfx"); },
          QStringLiteral("C:\\sierra\\gpl")},
         {"Steam Play, another library", [library](const QString& h) {
-             write(h + QStringLiteral("/.steam/steam/steamapps/libraryfolders.vdf"),
+             WriteHostFile(h + QStringLiteral("/.steam/steam/steamapps/libraryfolders.vdf"),
                    "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + library.toUtf8() + "\"\n\t}\n}\n");
              return library + QStringLiteral("/steamapps/compatdata/3000001/pfx");
          }, QStringLiteral("C:\\games\\sierra\\gpl")},
@@ -180,7 +163,7 @@ TEST_F(HostPrefixTest, EachLaunchersPrefixIsFoundRememberedAndKeptAcrossARestart
     for (const Layout& layout : layouts) {
         SCOPED_TRACE(layout.launcher);
         useHome(QStringLiteral("home%1").arg(++n));
-        makePrefix(home + QStringLiteral("/.wine")); // a prefix without the game comes first
+        MakeWinePrefix(home + QStringLiteral("/.wine")); // a prefix without the game comes first
         const QString prefix = layout.make(home);
         buildGame(prefix, layout.folder);
         windowsOpened = 0;
@@ -244,9 +227,9 @@ TEST_F(HostPrefixTest, AFirstStartWithoutAGameSaysWhereItLookedAndOpensTheChoose
     const QString missing = dir.filePath(QStringLiteral("no-such-prefix"));
     qputenv("WINEPREFIX", missing.toUtf8());
     const QString bottle = home + QStringLiteral("/.local/share/bottles/bottles/Empty");
-    makePrefix(bottle);
-    write(home + QStringLiteral("/gpl/driver.ini"), "[ driver_1 ]\r\n");
-    write(home + QStringLiteral("/gpl/readme.txt"), "not this one\r\n");
+    MakeWinePrefix(bottle);
+    WriteHostFile(home + QStringLiteral("/gpl/driver.ini"), "[ driver_1 ]\r\n");
+    WriteHostFile(home + QStringLiteral("/gpl/readme.txt"), "not this one\r\n");
 
     QString chooserFolder;
     QString chooserPattern;
@@ -290,7 +273,7 @@ TEST_F(HostPrefixTest, AFirstStartWithoutAGameSaysWhereItLookedAndOpensTheChoose
 // the host root: that prefix becomes the drive table and is remembered.
 TEST_F(HostPrefixTest, ADriverIniChosenInAnotherPrefixBringsThatPrefix)
 {
-    makePrefix(home + QStringLiteral("/.wine"));
+    MakeWinePrefix(home + QStringLiteral("/.wine"));
     const QString odd = dir.filePath(QStringLiteral("elsewhere/odd prefix"));
     buildGame(odd, QStringLiteral("C:\\Racing\\GPL"));
     ModalRecorder dialogs([&](QDialog& dialog) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Unpacking downloaded archives: packages in the formats sites use, and
 // archives built to break out of their folder or to fill the disk.
+#include "TestFiles.h"
 #include "ArchiveFixture.h"
 
 #include "downloads/ArchiveExtractor.h"
@@ -21,13 +22,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
-
-QStringList entriesOf(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
 
 const QByteArray kDescriptor = "[Package]\r\nTeam=lotus\r\n";
 
@@ -107,7 +101,7 @@ TEST_F(ArchiveTest, PackagesAreUnpackedWholeInEveryFormat)
             EXPECT_EQ(result.packageFolder, QDir::cleanPath(expectedFolder + "/" + c.packageSubFolder));
     }
     // Nothing of our own work is left beside the archives and their folders.
-    for (const QString& name : entriesOf(downloads.path()))
+    for (const QString& name : EntriesOf(downloads.path()))
         EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
 }
 
@@ -119,7 +113,7 @@ TEST_F(ArchiveTest, ASecondUnpackGetsAFolderOfItsOwn)
     const ExtractionResult second = ExtractArchive(archivePath("pack.zip"));
     EXPECT_EQ(first.folder, downloads.filePath("pack (1)"));
     EXPECT_EQ(second.folder, downloads.filePath("pack (2)"));
-    EXPECT_EQ(entriesOf(downloads.filePath("PACK")), QStringList());
+    EXPECT_EQ(EntriesOf(downloads.filePath("PACK")), QStringList());
 }
 
 TEST_F(ArchiveTest, HostileArchivesAreRefusedWithNothingWritten)
@@ -156,14 +150,14 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedWithNothingWritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteArchive(archivePath(c.name), c.format, c.entries);
-        const QStringList before = entriesOf(downloads.path());
+        const QStringList before = EntriesOf(downloads.path());
 
         const ExtractionResult result = ExtractArchive(archivePath(c.name));
         EXPECT_FALSE(result.extracted());
         EXPECT_TRUE(result.refusal.contains(QLatin1String(c.reason))) << result.refusal.toStdString();
         EXPECT_EQ(result.folder, QString());
-        EXPECT_EQ(entriesOf(downloads.path()), before);
-        EXPECT_EQ(entriesOf(outside.path()), QStringList());
+        EXPECT_EQ(EntriesOf(downloads.path()), before);
+        EXPECT_EQ(EntriesOf(outside.path()), QStringList());
     }
 }
 
@@ -190,7 +184,7 @@ TEST_F(ArchiveTest, TooManyEntriesOrTooLittleSpaceIsRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList before = entriesOf(downloads.path());
+        const QStringList before = EntriesOf(downloads.path());
         const ExtractionResult result = ExtractArchive(archivePath("many.zip"), c.limits);
         if (!c.reason) {
             EXPECT_TRUE(result.extracted()) << result.refusal.toStdString();
@@ -199,7 +193,7 @@ TEST_F(ArchiveTest, TooManyEntriesOrTooLittleSpaceIsRefused)
             continue;
         }
         EXPECT_TRUE(result.refusal.contains(QLatin1String(c.reason))) << result.refusal.toStdString();
-        EXPECT_EQ(entriesOf(downloads.path()), before);
+        EXPECT_EQ(EntriesOf(downloads.path()), before);
     }
 }
 
@@ -302,7 +296,7 @@ TEST_F(ArchiveTest, ZipNamesAreReadInTheEncodingTheyWereWrittenIn)
         file.close();
         const ExtractionResult result = ExtractArchive(archivePath(c.name));
         ASSERT_TRUE(result.extracted()) << result.refusal.toStdString();
-        EXPECT_EQ(entriesOf(result.folder), QStringList{c.expected});
+        EXPECT_EQ(EntriesOf(result.folder), QStringList{c.expected});
     }
 }
 
@@ -402,7 +396,7 @@ TEST_F(ArchiveTest, CostlyOrMisleadingArchivesAreRefusedWithinBoundedMemory)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(c.bytes);
         file.close();
-        const QStringList before = entriesOf(downloads.path());
+        const QStringList before = EntriesOf(downloads.path());
 
         // 512 MB of address space beyond what the test has mapped: the
         // faults this guards against took gigabytes.
@@ -414,7 +408,7 @@ TEST_F(ArchiveTest, CostlyOrMisleadingArchivesAreRefusedWithinBoundedMemory)
         const QString refusal = QString::fromUtf8(outcome.answer);
         EXPECT_TRUE(refusal.contains(QLatin1String(c.reason))) << refusal.toStdString();
         EXPECT_FALSE(refusal.contains(QLatin1String(".velmora-"))) << refusal.toStdString();
-        EXPECT_EQ(entriesOf(downloads.path()), before);
+        EXPECT_EQ(EntriesOf(downloads.path()), before);
     }
 }
 
@@ -448,7 +442,7 @@ TEST_F(ArchiveTest, AStoppedUnpackingLeavesNothing)
     for (int i = 0; i < 20; ++i)
         files.append({QStringLiteral("pkg/part%1.bin").arg(i).toUtf8(), modelBytes(100000)});
     WriteArchive(archivePath("big.zip"), ArchiveFormat::Zip, files);
-    const QStringList before = entriesOf(downloads.path());
+    const QStringList before = EntriesOf(downloads.path());
 
     StopRequest stop;
     qint64 reports = 0;
@@ -463,7 +457,7 @@ TEST_F(ArchiveTest, AStoppedUnpackingLeavesNothing)
     EXPECT_FALSE(result.extracted());
     EXPECT_EQ(result.refusal, QString());
     EXPECT_GT(filesWhenStopped, 0);
-    EXPECT_EQ(entriesOf(downloads.path()), before);
+    EXPECT_EQ(EntriesOf(downloads.path()), before);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The names downloads and unpacked archives get in the downloads folder.
+#include "TestFiles.h"
 #include "downloads/DownloadFiles.h"
 #include "downloads/DownloadNaming.h"
 #include "downloads/UserFolders.h"
@@ -13,20 +14,6 @@
 #include <utime.h>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 TEST(DownloadNaming, SuggestedNamesBecomePlainFileNames)
 {
@@ -127,9 +114,9 @@ TEST(DownloadNaming, NameRules)
 TEST(DownloadNaming, ATakenNameGetsTheNextFreeNumberIgnoringLetterCase)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("Lotus.zip"), "1");
-    writeFile(dir.filePath("lotus (1).ZIP"), "2");
-    writeFile(dir.filePath("pack.tar.gz"), "3");
+    WriteHostFile(dir.filePath("Lotus.zip"), "1");
+    WriteHostFile(dir.filePath("lotus (1).ZIP"), "2");
+    WriteHostFile(dir.filePath("pack.tar.gz"), "3");
     QDir(dir.path()).mkdir("Lotus");
 
     EXPECT_EQ(FreeName(dir.path(), "new.zip"), "new.zip");
@@ -143,13 +130,13 @@ TEST(DownloadNaming, ATakenNameGetsTheNextFreeNumberIgnoringLetterCase)
 TEST(DownloadFiles, AFinishedDownloadNeverReplacesAFile)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("Lotus.zip"), "first download");
+    WriteHostFile(dir.filePath("Lotus.zip"), "first download");
     const QString work = DownloadWorkName(7, "Lotus.zip");
-    writeFile(dir.filePath(work), "second download");
+    WriteHostFile(dir.filePath(work), "second download");
 
     EXPECT_EQ(FinishDownload(dir.path(), work, "Lotus.zip"), "Lotus (1).zip");
-    EXPECT_EQ(readFile(dir.filePath("Lotus.zip")), "first download");
-    EXPECT_EQ(readFile(dir.filePath("Lotus (1).zip")), "second download");
+    EXPECT_EQ(ReadHostFile(dir.filePath("Lotus.zip")), "first download");
+    EXPECT_EQ(ReadHostFile(dir.filePath("Lotus (1).zip")), "second download");
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(work)));
 
     // A work file that is gone is an error naming it, and nothing changes.
@@ -164,7 +151,7 @@ TEST(DownloadFiles, ADroppedDownloadTakesItsPartialFilesAndNothingElse)
     const QString other = DownloadWorkName(41, "car [v2].zip");
     for (const QString& name : {work, work + ".download", other, other + ".download",
                                 QStringLiteral("car [v2].zip")})
-        writeFile(dir.filePath(name), "x");
+        WriteHostFile(dir.filePath(name), "x");
 
     DiscardDownload(dir.path(), work);
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -181,9 +168,9 @@ TEST(DownloadFiles, LeftoversOfAnEarlierRunAreSweptButNothingElse)
     const QString running = DownloadWorkName(2, "running.zip");
     const QString fresh = DownloadWorkName(3, "fresh.zip");
     for (const QString& name : {oldWork, running, fresh, QStringLiteral("mine.zip"), QStringLiteral(".velmora")})
-        writeFile(dir.filePath(name), "x");
+        WriteHostFile(dir.filePath(name), "x");
     QDir(dir.path()).mkdir(".velmora-extract-abc123");
-    writeFile(dir.filePath(".velmora-extract-abc123/file.txt"), "x");
+    WriteHostFile(dir.filePath(".velmora-extract-abc123/file.txt"), "x");
     // Two days old, but for "fresh", which another run may still be writing.
     const time_t longAgo = time(nullptr) - 2 * 24 * 3600;
     const utimbuf times{longAgo, longAgo};

@@ -22,7 +22,7 @@ namespace {
 
 QString notice()
 {
-    return LoadResString(106) + QStringLiteral("\n\n") + LoadResString(107);
+    return LoadResString(StringId::ConnectionMade) + QStringLiteral("\n\n") + LoadResString(StringId::CloseToDisconnect);
 }
 
 QStringList listed(const QComboBox* box)
@@ -126,7 +126,7 @@ TEST_F(FinderTest, ConnectingLoadsTheFirstCategoryTwiceAndTellsTheUserOnce)
     EXPECT_EQ(navigations.at(1).at(0).toString(), kSite + "/AddOnsCars.htm");
     EXPECT_EQ(sizing.shown.size(), 1);
     EXPECT_EQ(noticeSize, QSize(7000, 2000));
-    EXPECT_EQ(page.windowTitle(), title + LoadResString(108));
+    EXPECT_EQ(page.windowTitle(), title + LoadResString(StringId::ConnectedCaption));
     EXPECT_TRUE(page.windowTitle().endsWith("v1.0.0          *** CONNECTED TO INTERNET! ***"));
 }
 
@@ -173,7 +173,7 @@ TEST_F(FinderTest, HelpBeforeTheFinderOpensTheHelpWindowAndTheNoticeFollowsThePa
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
     ASSERT_EQ(rec.texts(), QStringList{notice()});
-    EXPECT_TRUE(page.windowTitle().endsWith(LoadResString(108)));
+    EXPECT_TRUE(page.windowTitle().endsWith(LoadResString(StringId::ConnectedCaption)));
 
     // A second request opens another window without a second notice.
     page.finder.ShowOnlineHelp();

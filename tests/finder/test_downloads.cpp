@@ -8,6 +8,7 @@
 #include "LoopbackSite.h"
 #include "ModalRecorder.h"
 #include "ScriptedPrompts.h"
+#include "TestFiles.h"
 #include "app/WindowPrompts.h"
 #include "PackageFixture.h"
 
@@ -48,20 +49,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 namespace {
 
 constexpr int kWait = 60000;
-
-QStringList entriesOf(const QString& folder)
-{
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Answers the download's question with Yes or No and every message with OK.
 std::function<int(QDialog&)> AnswerArchiveQuestion(bool unpack)
@@ -140,8 +127,8 @@ TEST_F(DownloadTest, ArchivesAreOfferedAndWhatTheyHoldIsTold)
                                                        .arg(c.file, QDir::toNativeSeparators(downloads()))))
             << dialogs.shown[0].text.toStdString();
         EXPECT_TRUE(dialogs.shown[1].text.contains(c.message)) << dialogs.shown[1].text.toStdString();
-        EXPECT_EQ(entriesOf(downloads()), c.afterwards);
-        EXPECT_EQ(readFile(QDir(downloads()).filePath(c.file)), bytes);
+        EXPECT_EQ(EntriesOf(downloads()), c.afterwards);
+        EXPECT_EQ(ReadHostFile(QDir(downloads()).filePath(c.file)), bytes);
     }
     EXPECT_EQ(shownPackages, QStringList());
     EXPECT_FALSE(QFile::exists(QDir(downloadsRoot.path()).filePath("../escaped.txt")));
@@ -177,7 +164,7 @@ TEST_F(DownloadTest, AnUnpackingTheUserStopsLeavesOnlyTheArchive)
     EXPECT_EQ(user.stoppable, QStringList{"Unpacking big.zip"});
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(dialogs.shown[1].text.contains("Unpacking big.zip was stopped.")) << dialogs.shown[1].text.toStdString();
-    EXPECT_EQ(entriesOf(downloads()), QStringList{"big.zip"});
+    EXPECT_EQ(EntriesOf(downloads()), QStringList{"big.zip"});
     EXPECT_EQ(shownPackages, QStringList());
 }
 
@@ -197,7 +184,7 @@ TEST_F(DownloadTest, ADownloadThatBreaksOffLeavesNothing)
     EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("The download of big.zip failed")))
         << dialogs.shown[0].text.toStdString();
     ASSERT_EQ(dropped.count(), 1);
-    EXPECT_EQ(entriesOf(downloads()).join("|").toStdString(), "");
+    EXPECT_EQ(EntriesOf(downloads()).join("|").toStdString(), "");
     EXPECT_EQ(shownPackages, QStringList());
 }
 
@@ -231,7 +218,7 @@ TEST_F(DownloadTest, ARunningDownloadShowsItsProgressAndCanBeStopped)
     EXPECT_EQ(dropped.first().at(2).toString(), "cancelled");
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, kWait));
     EXPECT_EQ(dialogs.shown.size(), 0);
-    EXPECT_EQ(entriesOf(downloads()).join("|").toStdString(), "");
+    EXPECT_EQ(EntriesOf(downloads()).join("|").toStdString(), "");
 }
 
 TEST_F(DownloadTest, OnlyALinkTheUserFollowsOpensABrowserWindow)
@@ -324,7 +311,7 @@ TEST_F(MainWindowDownloadTest, APackageArchiveIsDownloadedUnpackedAndShownOnTheA
             << dialogs.shown[1].text.toStdString();
     }
     const QString folder = DownloadsFolder();
-    EXPECT_EQ(readFile(folder + "/lotus49.zip"), archive);
+    EXPECT_EQ(ReadHostFile(folder + "/lotus49.zip"), archive);
     EXPECT_EQ(FilesUnder(folder + "/lotus49/Lotus 49"), FilesUnder(game.host(QStringLiteral("D:\\build\\Lotus 49"))));
 
     // The add page shows the package, as if the player had browsed to it.
@@ -346,9 +333,9 @@ TEST_F(MainWindowDownloadTest, APackageArchiveIsDownloadedUnpackedAndShownOnTheA
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_TRUE(dialogs.shown[0].text.startsWith("lotus49 (1).zip has been downloaded into"));
     }
-    EXPECT_EQ(entriesOf(folder), (QStringList{"lotus49", "lotus49 (1).zip", "lotus49.zip"}));
-    EXPECT_EQ(readFile(folder + "/lotus49.zip"), archive);
-    EXPECT_EQ(readFile(folder + "/lotus49 (1).zip"), archive);
+    EXPECT_EQ(EntriesOf(folder), (QStringList{"lotus49", "lotus49 (1).zip", "lotus49.zip"}));
+    EXPECT_EQ(ReadHostFile(folder + "/lotus49.zip"), archive);
+    EXPECT_EQ(ReadHostFile(folder + "/lotus49 (1).zip"), archive);
     // Nothing was written under the game folder.
     EXPECT_EQ(FilesUnder(game.host(QStringLiteral("C:\\sierra\\gpl"))), gameBefore);
 }

@@ -82,7 +82,7 @@ TEST_F(MainWindowFinderTest, TheLoadFillsTheListButStartsNoWebEngine)
     EXPECT_EQ(form->web[0], nullptr);
     EXPECT_FALSE(AnyWebViewExists());
     EXPECT_TRUE(site.requests.isEmpty());
-    EXPECT_FALSE(form->windowTitle().contains(LoadResString(108)));
+    EXPECT_FALSE(form->windowTitle().contains(LoadResString(StringId::ConnectedCaption)));
 }
 
 // Qt WebEngine in the process at all (linked, or its module loaded).
@@ -125,10 +125,10 @@ TEST_F(MainWindowFinderTest, TheFindAddOnsTabConnectsOnceAndLoadsTheChosenCatego
         form->tabVLM->setCurrentIndex(2);
         QTest::qWait(50);
         ASSERT_EQ(rec.shown.size(), 1);
-        EXPECT_EQ(rec.shown[0].text, LoadResString(106) + "\n\n" + LoadResString(107));
+        EXPECT_EQ(rec.shown[0].text, LoadResString(StringId::ConnectionMade) + "\n\n" + LoadResString(StringId::CloseToDisconnect));
     }
     EXPECT_TRUE(form->blnConnected);
-    EXPECT_EQ(form->windowTitle(), title + LoadResString(108));
+    EXPECT_EQ(form->windowTitle(), title + LoadResString(StringId::ConnectedCaption));
     ASSERT_NE(form->web[0], nullptr);
     EXPECT_EQ(form->web[0], web()->view());
 
@@ -207,7 +207,7 @@ TEST_F(MainWindowFinderTest, AnUnreachableSiteBringsNoNoticeAndNoMarker)
     Choose(form->cbo[0], QStringLiteral("Tracks"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rec.shown.isEmpty(); }, 30000));
     EXPECT_EQ(rec.shown.size(), 1);
-    EXPECT_EQ(form->windowTitle(), title + LoadResString(108));
+    EXPECT_EQ(form->windowTitle(), title + LoadResString(StringId::ConnectedCaption));
 }
 
 } // namespace

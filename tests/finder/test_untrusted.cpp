@@ -7,6 +7,7 @@
 #include "LoopbackSite.h"
 #include "ModalRecorder.h"
 
+#include "TestFiles.h"
 #include "app/Globals.h"
 #include "dialogs/frmYesNo.h"
 #include "downloads/UserFolders.h"
@@ -29,20 +30,6 @@
 namespace {
 
 constexpr int kWait = 60000;
-
-QStringList entriesOf(const QString& folder)
-{
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Answers a question as a stray Enter would: the button with the focus.
 int PressEnter(QDialog& dialog)
@@ -148,7 +135,7 @@ TEST_F(UntrustedSiteTest, ADownloadAPageStartsByItselfIsAskedAboutAndEnterRefuse
         EXPECT_EQ(started.count(), 0);
         EXPECT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(site.requests.count("/files/" + file), 1);
-        EXPECT_EQ(entriesOf(downloads()), QStringList());
+        EXPECT_EQ(EntriesOf(downloads()), QStringList());
     }
 }
 
@@ -166,7 +153,7 @@ TEST_F(UntrustedSiteTest, YesToTheQuestionDownloadsTheFile)
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.shown[0].className, "frmYesNo");
     EXPECT_TRUE(dialogs.shown[1].text.startsWith("readme.txt has been downloaded into")) << dialogs.shown[1].text.toStdString();
-    EXPECT_EQ(readFile(QDir(downloads()).filePath("readme.txt")), bytes);
+    EXPECT_EQ(ReadHostFile(QDir(downloads()).filePath("readme.txt")), bytes);
 }
 
 // Downloads that end while a message is open are told together in one
@@ -196,7 +183,7 @@ TEST_F(UntrustedSiteTest, DownloadsEndingWhileAMessageIsOpenAreToldInOne)
     EXPECT_TRUE(dialogs.shown[0].text.startsWith("notes.txt has been downloaded")) << dialogs.shown[0].text.toStdString();
     EXPECT_TRUE(dialogs.shown[1].text.contains("notes (1).txt has been downloaded")) << dialogs.shown[1].text.toStdString();
     EXPECT_TRUE(dialogs.shown[1].text.contains("notes (2).txt has been downloaded")) << dialogs.shown[1].text.toStdString();
-    EXPECT_EQ(entriesOf(downloads()), (QStringList{"notes (1).txt", "notes (2).txt", "notes.txt"}));
+    EXPECT_EQ(EntriesOf(downloads()), (QStringList{"notes (1).txt", "notes (2).txt", "notes.txt"}));
 }
 
 // A page full of hidden frames gives one question.
@@ -223,7 +210,7 @@ TEST_F(UntrustedSiteTest, ManyDownloadsFromOnePageGiveOneQuestion)
     for (const QList<QVariant>& call : refused)
         asked += call.at(1).toBool();
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(entriesOf(downloads()), QStringList());
+    EXPECT_EQ(EntriesOf(downloads()), QStringList());
 }
 
 // A download larger than its limit: refused at once when its size is
@@ -253,7 +240,7 @@ TEST_F(UntrustedSiteTest, ADownloadPastTheLimitStopsWithAMessageAndLeavesNothing
         ASSERT_TRUE(settled.wait(kWait));
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_TRUE(dialogs.shown[0].text.startsWith(c.message)) << dialogs.shown[0].text.toStdString();
-        EXPECT_EQ(entriesOf(downloads()), QStringList());
+        EXPECT_EQ(EntriesOf(downloads()), QStringList());
     }
     // The endless one was stopped, not left running.
     const qint64 sent = site.endlessBytesSent;
@@ -312,7 +299,7 @@ TEST(FullDrive, ADownloadThatWouldNotLeaveTheReserveIsRefusedBeforeWriting)
         EXPECT_TRUE(dialogs.shown[0].text.startsWith("The download of fill.bin was stopped: it is 7.7 MB, and the drive has "))
             << dialogs.shown[0].text.toStdString();
         EXPECT_TRUE(dialogs.shown[0].text.contains("is kept free")) << dialogs.shown[0].text.toStdString();
-        EXPECT_EQ(entriesOf(childFolder), QStringList());
+        EXPECT_EQ(EntriesOf(childFolder), QStringList());
         return;
     }
 
@@ -397,7 +384,7 @@ TEST_F(UntrustedSiteTest, ALinkToAnotherSchemeStartsNothing)
         ASSERT_TRUE(ClickPage(page.web0));
         // Time for the engine to hand the address on, were it going to.
         QTest::qWait(1500);
-        EXPECT_FALSE(QFile::exists(log)) << readFile(log).toStdString();
+        EXPECT_FALSE(QFile::exists(log)) << ReadHostFile(log).toStdString();
         EXPECT_EQ(opens.urls, QList<QUrl>());
         QFile::remove(log);
         opens.urls.clear();

@@ -70,7 +70,7 @@ TEST_F(URLEditorTest, EmptyOrBlankTextIsRefusedAndKeptForTheNextUse)
         EXPECT_EQ(StoredSiteURL(), kOld);
         ASSERT_EQ(rec.shown.size(), 2);
         EXPECT_EQ(rec.shown[1].className, "frmMsgBox");
-        EXPECT_EQ(rec.shown[1].text, LoadResString(122));
+        EXPECT_EQ(rec.shown[1].text, LoadResString(StringId::AskSiteUrl));
 
         // Reopened, the editor shows what was typed, not the stored address.
         QString shownText;

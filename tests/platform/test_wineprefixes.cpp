@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Wine prefixes of a machine as the launchers keep them, over a home
 // folder made for each test.
+#include "TestFiles.h"
 #include "platform/DriveTable.h"
 #include "platform/FileSystem.h"
 #include "platform/WinePrefixes.h"
@@ -12,24 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// A prefix as Wine leaves it: drive_c, and dosdevices with c: and z:.
-void makePrefix(const QString& prefix)
-{
-    QDir p(prefix);
-    p.mkpath(QStringLiteral("drive_c/windows"));
-    p.mkpath(QStringLiteral("dosdevices"));
-    QFile::link(QStringLiteral("../drive_c"), p.filePath(QStringLiteral("dosdevices/c:")));
-    QFile::link(QStringLiteral("/"), p.filePath(QStringLiteral("dosdevices/z:")));
-}
 
 QStringList paths(const QList<WinePrefix>& prefixes)
 {
@@ -109,29 +92,29 @@ TEST(WinePrefixes, FindsEachLaunchersPrefixesInSearchOrder)
     const QString games = home + QStringLiteral("/Games");
     const QString library = dir.filePath(QStringLiteral("disk/SteamLibrary"));
 
-    makePrefix(home + QStringLiteral("/.wine"));
-    makePrefix(games + QStringLiteral("/gpl-lutris"));
-    write(home + QStringLiteral("/.config/lutris/games/grand-prix-legends-1700000000.yml"),
+    MakeWinePrefix(home + QStringLiteral("/.wine"));
+    MakeWinePrefix(games + QStringLiteral("/gpl-lutris"));
+    WriteHostFile(home + QStringLiteral("/.config/lutris/games/grand-prix-legends-1700000000.yml"),
           "game:\n  exe: drive_c/gpl/gpl.exe\n  prefix: ~/Games/gpl-lutris\n");
-    write(home + QStringLiteral("/.local/share/lutris/games/gone-1700000001.yml"),
+    WriteHostFile(home + QStringLiteral("/.local/share/lutris/games/gone-1700000001.yml"),
           "game:\n  prefix: /no/such/prefix\n");
-    write(home + QStringLiteral("/.local/share/lutris/games/native-1700000002.yml"), "game:\n  exe: /usr/bin/true\n");
-    makePrefix(home + QStringLiteral("/.local/share/bottles/bottles/gpl"));
+    WriteHostFile(home + QStringLiteral("/.local/share/lutris/games/native-1700000002.yml"), "game:\n  exe: /usr/bin/true\n");
+    MakeWinePrefix(home + QStringLiteral("/.local/share/bottles/bottles/gpl"));
     QDir().mkpath(home + QStringLiteral("/.local/share/bottles/bottles/empty")); // no drive_c: no bottle
-    makePrefix(home + QStringLiteral("/.var/app/com.usebottles.bottles/data/bottles/bottles/flat"));
-    makePrefix(home + QStringLiteral("/.PlayOnLinux/wineprefix/GPL"));
-    makePrefix(home + QStringLiteral("/.local/share/Steam/steamapps/compatdata/4000/pfx"));
+    MakeWinePrefix(home + QStringLiteral("/.var/app/com.usebottles.bottles/data/bottles/bottles/flat"));
+    MakeWinePrefix(home + QStringLiteral("/.PlayOnLinux/wineprefix/GPL"));
+    MakeWinePrefix(home + QStringLiteral("/.local/share/Steam/steamapps/compatdata/4000/pfx"));
     QDir().mkpath(home + QStringLiteral("/.local/share/Steam/steamapps/compatdata/4001")); // never started: no pfx
     QDir().mkpath(home + QStringLiteral("/.steam"));
     QFile::link(home + QStringLiteral("/.local/share/Steam"), home + QStringLiteral("/.steam/steam")); // the usual link
-    write(home + QStringLiteral("/.local/share/Steam/steamapps/libraryfolders.vdf"),
+    WriteHostFile(home + QStringLiteral("/.local/share/Steam/steamapps/libraryfolders.vdf"),
           "\"libraryfolders\" { \"0\" { \"path\" \"" + home.toUtf8() + "/.local/share/Steam\" } \"1\" { \"path\" \""
               + library.toUtf8() + "\" } }");
-    makePrefix(library + QStringLiteral("/steamapps/compatdata/2000000/pfx"));
-    makePrefix(games + QStringLiteral("/Heroic/Prefixes/Sunless"));
-    makePrefix(games + QStringLiteral("/Heroic/Prefixes/Proton/pfx"));
-    makePrefix(games + QStringLiteral("/Heroic/Prefixes/default/observer"));
-    makePrefix(games + QStringLiteral("/own"));
+    MakeWinePrefix(library + QStringLiteral("/steamapps/compatdata/2000000/pfx"));
+    MakeWinePrefix(games + QStringLiteral("/Heroic/Prefixes/Sunless"));
+    MakeWinePrefix(games + QStringLiteral("/Heroic/Prefixes/Proton/pfx"));
+    MakeWinePrefix(games + QStringLiteral("/Heroic/Prefixes/default/observer"));
+    MakeWinePrefix(games + QStringLiteral("/own"));
     QDir().mkpath(games + QStringLiteral("/half/drive_c")); // drive_c without dosdevices: not a prefix here
 
     const QString variable = dir.filePath(QStringLiteral("missing"));
@@ -169,7 +152,7 @@ TEST(WinePrefixes, AnEmptyHomeNamesOnlyWinesOwnPrefix)
     QTemporaryDir home;
     EXPECT_EQ(paths(FindWinePrefixes(home.path(), QString())), QStringList{home.filePath(QStringLiteral(".wine"))});
     // A launcher's file too large to be one is passed over.
-    write(home.filePath(QStringLiteral(".config/lutris/games/big.yml")),
+    WriteHostFile(home.filePath(QStringLiteral(".config/lutris/games/big.yml")),
           "game:\n  prefix: /big\n" + QByteArray(300 * 1024, '#'));
     EXPECT_EQ(FindWinePrefixes(home.path(), QString()).size(), 1);
     // Nor is a pipe in a file's place read: it would wait for a writer for ever.

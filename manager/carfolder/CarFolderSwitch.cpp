@@ -146,7 +146,11 @@ struct Whereabouts
     bool oldDeleted = false; // the delete variant got as far as deleting it
     QStringList leftovers;   // asides whose set is whole elsewhere (or, deleted, wanted by no one)
     QList<QPair<QString, QString>> putBack; // an aside holding a whole set -> the name it goes back to
+    // An aside holding a whole set whose name someone has taken again (the
+    // player put another folder there): the player renames it, not we.
+    QList<QPair<QString, QString>> nameTaken;
     bool carHoldsASet = false; // the car folder holds one of the two sets
+    bool carInPlace = false;   // a car folder of exactly that name, with no twin beside it
 };
 
 Whereabouts locate(const FileSystem& fs, const QString& carFolder, const SwitchRecord& record)
@@ -162,29 +166,53 @@ Whereabouts locate(const FileSystem& fs, const QString& carFolder, const SwitchR
     const QString sourceAside = source.isEmpty() ? QString() : asideOf(source);
     const QString targetAside = target.isEmpty() ? QString() : asideOf(target);
     const bool carThere = exists(carFolder);
-    const auto leftover = [&](const QString& aside) {
-        if (exists(aside))
+    const auto goesBack = [&](const QString& aside, const QString& place) {
+        if (exists(place))
+            w.nameTaken.append({aside, place});
+        else
+            w.putBack.append({aside, place});
+    };
+    // An aside is a leftover only when the place its set went to covers it
+    // (the player may have put another folder there by hand); otherwise it
+    // may hold the only whole copy, and goes back to its name like one.
+    const auto leftover = [&](const QString& aside, const QString& wholeAt, const QString& home, QString* where) {
+        if (!exists(aside))
+            return;
+        if (exists(wholeAt) && fs.FolderCovers(wholeAt, aside)) {
             w.leftovers << aside;
+            return;
+        }
+        if (where && where->isEmpty())
+            *where = aside;
+        goesBack(aside, home);
     };
     const auto wholeAt = [&](QString& where, const QString& place, const QString& aside) {
         if (exists(place)) {
             where = place;
         } else if (exists(aside)) {
             where = aside;
-            w.putBack.append({aside, place});
+            goesBack(aside, place);
         }
     };
     const bool away = record.phase == QLatin1String("away");
     const bool back = record.phase == QLatin1String("back");
+    // The new set is in once the car folder is there at the step that brings
+    // it in, and holds what its source holds (not a folder put there by hand).
+    bool carIsNew = !away && !back && carThere;
+    if (carIsNew && record.moveSource && exists(sourceAside))
+        carIsNew = fs.FolderCovers(carFolder, sourceAside);
+    else if (carIsNew && !record.moveSource && exists(source))
+        carIsNew = fs.FolderCovers(carFolder, source);
 
     // The previous set.
     if (record.deleteVariant) {
-        if (!back && !away && carThere) {
+        if (carIsNew) {
             w.oldDeleted = true; // the new set is in; the aside is wanted by no one
-            leftover(carAside);
+            if (exists(carAside))
+                w.leftovers << carAside;
         } else if (exists(carAside)) {
             w.oldAt = carAside; // the step away is one rename or a copy that arrives whole
-            w.putBack.append({carAside, carFolder});
+            goesBack(carAside, carFolder);
         } else if (carThere) {
             w.oldAt = carFolder;
         }
@@ -195,34 +223,54 @@ Whereabouts locate(const FileSystem& fs, const QString& carFolder, const SwitchR
             wholeAt(w.oldAt, target, targetAside);
         } else if (carThere) {
             w.oldAt = carFolder;
-            leftover(targetAside);
+            leftover(targetAside, carFolder, target, nullptr);
         }
     } else if (away) {
         if (exists(target)) {
             w.oldAt = target;
-            leftover(carAside);
+            leftover(carAside, target, carFolder, nullptr);
         } else if (exists(carAside)) {
             w.oldAt = carAside; // the step away is one rename or a copy that arrives whole
-            w.putBack.append({carAside, carFolder});
+            goesBack(carAside, carFolder);
         } else if (carThere) {
             w.oldAt = carFolder;
         }
     } else {
         wholeAt(w.oldAt, target, targetAside);
-        leftover(carAside); // the move away had finished before the new set came
+        leftover(carAside, w.oldAt, carFolder, &w.oldAt); // the move away had finished before the new set came
     }
 
     // The new set.
-    const bool newIsIn = !away && !back && carThere && w.oldAt != carFolder;
+    const bool newIsIn = carIsNew && w.oldAt != carFolder;
     if (newIsIn) {
         w.newAt = carFolder;
         if (record.moveSource)
-            leftover(sourceAside);
+            leftover(sourceAside, carFolder, source, nullptr);
     } else {
         wholeAt(w.newAt, source, sourceAside);
     }
     w.carHoldsASet = w.oldAt == carFolder || w.newAt == carFolder;
+    quietly([&] {
+        const QString cars = carFolder.left(int(carFolder.lastIndexOf(QLatin1Char('\\'))));
+        const QString name = carFolder.mid(int(carFolder.lastIndexOf(QLatin1Char('\\'))) + 1);
+        const QStringList folders = fs.GetSubFolders(cars);
+        int same = 0;
+        for (const QString& entry : folders + fs.GetFiles(cars))
+            same += entry.compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+        w.carInPlace = same == 1 && folders.contains(name);
+    });
     return w;
+}
+
+// Whether the switch the record tells of still matters: the game has no car
+// folder of its own (or one with a twin, or neither set where the record
+// cannot tell), or something of it is left aside. A car folder in place with
+// nothing aside is the player's, whatever it holds: every set of the switch
+// is at a place of its own.
+bool pending(const Whereabouts& w)
+{
+    return !(w.carHoldsASet || w.carInPlace) || !w.leftovers.isEmpty() || !w.putBack.isEmpty()
+        || !w.nameTaken.isEmpty();
 }
 
 // What the user is told about where things are.
@@ -238,6 +286,11 @@ QString whereText(const Whereabouts& w)
     for (const auto& [aside, place] : w.putBack)
         text += QStringLiteral("The folder") + kLine + aside + kLine
             + QStringLiteral("holds a whole car set under a temporary name; it goes back to") + kLine + place + kLine;
+    for (const auto& [aside, place] : w.nameTaken)
+        text += QStringLiteral("The folder") + kLine + aside + kLine
+            + QStringLiteral("holds a whole car set under a temporary name; it cannot go back to") + kLine + place
+            + kLine + QStringLiteral("where there is another folder now. Rename it or move it elsewhere, then try again.")
+            + kLine;
     for (const QString& aside : w.leftovers)
         text += QStringLiteral("The folder") + kLine + aside + kLine
             + QStringLiteral("is only a leftover of an earlier switch: the car set it was part of is whole elsewhere.")
@@ -475,7 +528,7 @@ bool CarFolderSwitch::SwitchWasCutShort(const FileSystem& fs, const QString& gpl
     // the switch is left aside; a record that merely could not be removed
     // after a finished switch does not.
     const Whereabouts w = locate(fs, carFolderOf(gplFolder), record);
-    return !w.carHoldsASet || !w.leftovers.isEmpty() || !w.putBack.isEmpty();
+    return pending(w);
 }
 
 QString CarFolderSwitch::InterruptedNotice(const FileSystem& fs, const QString& gplFolder)
@@ -503,7 +556,7 @@ QString CarFolderSwitch::InterruptedNotice(const FileSystem& fs, const QString& 
     if (!w.putBack.isEmpty() || !w.leftovers.isEmpty())
         text += kLine + QStringLiteral("The next Save gives such folders back their names and removes the leftovers.")
             + kLine;
-    if (!w.carHoldsASet && w.putBack.isEmpty())
+    if (!w.carHoldsASet && !w.carInPlace && w.putBack.isEmpty() && w.nameTaken.isEmpty())
         text += kLine + QStringLiteral("Move the previous car folder back to ") + carFolder
             + QStringLiteral(" before switching car folders again.");
     return text;
@@ -550,7 +603,7 @@ QString CarFolderSwitch::Recover(const QString& gplFolder)
         }
     }
     const Whereabouts after = locate(m_fs, carFolder, record);
-    if (after.carHoldsASet && after.leftovers.isEmpty() && after.putBack.isEmpty())
+    if (!pending(after))
         quietly([&] { m_fs.DeleteFile(journalOf(gplFolder), true); });
     if (done.isEmpty())
         return QString();
@@ -774,7 +827,7 @@ CarFolderSwitch::Outcome CarFolderSwitch::Save(const CarFolderChoices& given)
 
     // The record stays while the car folder holds neither set or something is left aside.
     const Whereabouts now = locate(m_fs, carFolder, readRecord(m_fs, choices.gplFolder));
-    if (now.carHoldsASet && now.leftovers.isEmpty() && now.putBack.isEmpty() && leftovers.isEmpty())
+    if (!pending(now) && leftovers.isEmpty())
         quietly([&] { m_fs.DeleteFile(journalOf(choices.gplFolder), true); });
 
     if (failure) {

@@ -125,6 +125,11 @@ public:
     // such link under the folder (Windows form), or an empty text. A copy
     // refuses such a folder before it writes anything.
     QString LinkNotCopied(const QString& folder) const; // throws 76
+    // Whether every entry under `part` is under `whole` too, by the same name
+    // and kind, each file with the same size and modification time: a folder
+    // copy, and what is left of one as it is deleted, is covered by its
+    // original. False when either cannot be read whole; never a failure.
+    bool FolderCovers(const QString& whole, const QString& part) const noexcept;
     // What a folder holds, for the checks before it is copied, moved or
     // deleted; each text is the first such entry (Windows form), or empty.
     struct FolderSurvey

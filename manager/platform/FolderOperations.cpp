@@ -358,6 +358,30 @@ QString FileSystem::MovingAsideName(const QString& folderName)
     return folderName + QStringLiteral(".velmora-moving");
 }
 
+bool FileSystem::FolderCovers(const QString& whole, const QString& part) const noexcept
+{
+    try {
+        const fs::path root = toStd(hostPath(part));
+        const fs::path other = toStd(hostPath(whole));
+        std::error_code ec;
+        fs::recursive_directory_iterator it(root, fs::directory_options::none, ec);
+        for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const fs::path there = other / it->path().lexically_relative(root);
+            struct stat a {};
+            struct stat b {};
+            if (::lstat(it->path().c_str(), &a) != 0 || ::lstat(there.c_str(), &b) != 0)
+                return false;
+            if ((a.st_mode & S_IFMT) != (b.st_mode & S_IFMT))
+                return false;
+            if (S_ISREG(a.st_mode) && (a.st_size != b.st_size || a.st_mtim.tv_sec != b.st_mtim.tv_sec))
+                return false;
+        }
+        return !ec;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString FileSystem::LinkNotCopied(const QString& folder) const
 {
     const Resolved r = resolve(folder);

@@ -1099,3 +1099,92 @@ TEST_F(CrossDriveTest, KillDuringACopyAcrossDrivesNamesTheAsideAndTheNextSavePut
 }
 
 } // namespace
+
+namespace {
+
+// Killed while the current car folder was being copied to another drive, the
+// player puts some other car set into cars67: the old set, whole under its
+// aside name, cannot go back there. The notice says so and what to do (not
+// that the next Save puts it back, which it cannot); once the player has
+// renamed it, the next Save gets through.
+TEST_F(CrossDriveTest, AsideWhoseNameIsTakenAgainIsNamedAndTheNoticeSaysWhatToDo)
+{
+    CarFolderChoices c = renameChoices(QStringLiteral("old67"));
+    c.destination = QStringLiteral("E:\\archive");
+    const QString aside = kCars + QStringLiteral(".velmora-moving");
+    const auto oldTree = snapshot(game.host(kCars));
+    {
+        FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+            if (op == FileFaults::Op::Write && path.startsWith(QStringLiteral("E:\\archive\\old67\\")))
+                throw Killed{};
+        });
+        EXPECT_THROW(save(c), Killed);
+    }
+    ASSERT_EQ(snapshot(game.host(aside)), oldTree);
+    // The game without its car folder: the player puts another set there.
+    makeCarSet(QStringLiteral("D:\\sets\\third"), "a third set");
+    ASSERT_TRUE(QDir().rename(game.host(QStringLiteral("D:\\sets\\third")),
+                              game.host(kGpl + QStringLiteral("\\cars")) + QStringLiteral("/cars67")));
+    const auto thirdTree = snapshot(game.host(kCars));
+
+    const QString taken = QStringLiteral("\r\n") + aside + QStringLiteral("\r\nholds a whole car set under a temporary "
+                                                                         "name; it cannot go back to\r\n")
+        + kCars + QStringLiteral("\r\n");
+    prompts = ScriptedPrompts();
+    EXPECT_EQ(save(renameChoices(QStringLiteral("second"))), Outcome::Refused);
+    ASSERT_EQ(prompts.told.size(), 1);
+    const QString said = prompts.told[0].message;
+    EXPECT_TRUE(said.contains(taken)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("The next Save gives"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("error 58"))) << said.toStdString();
+    EXPECT_EQ(snapshot(game.host(aside)), oldTree);
+    EXPECT_EQ(snapshot(game.host(kCars)), thirdTree);
+
+    // Renamed as the notice says, the old set is the player's; the switch goes on.
+    ASSERT_TRUE(QDir().rename(game.host(aside), game.host(QStringLiteral("D:\\archive")) + QStringLiteral("/kept")));
+    prompts = ScriptedPrompts();
+    EXPECT_EQ(save(renameChoices(QStringLiteral("second"))), Outcome::Done)
+        << prompts.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\second"))), thirdTree);
+    EXPECT_EQ(snapshot(game.host(QStringLiteral("D:\\archive\\kept"))), oldTree);
+}
+
+} // namespace
+
+namespace {
+
+// The delete variant bringing a set in from another drive is killed while it
+// copies; the player puts the old car folder back by hand. The new set, whole
+// only under its aside name, is no leftover: the next Save gives it back its
+// name instead of removing it, and says so.
+TEST_F(CrossDriveTest, SetWholeOnlyAsideIsNeverTakenForALeftover)
+{
+    CarFolderChoices c = deleteChoices(true);
+    c.source = QStringLiteral("E:\\sets\\far");
+    const QString sourceAside = QStringLiteral("E:\\sets\\far.velmora-moving");
+    const QString carAside = kCars + QStringLiteral(".velmora-moving");
+    const auto farTree = snapshot(game.host(c.source));
+    const auto oldTree = snapshot(game.host(kCars));
+    {
+        FileFaults::Scoped seam([&](FileFaults::Op op, const QString& path) {
+            if (op == FileFaults::Op::Write && path.startsWith(kCars + QLatin1Char('\\')))
+                throw Killed{};
+        });
+        EXPECT_THROW(save(c), Killed);
+    }
+    ASSERT_EQ(snapshot(game.host(sourceAside)), farTree);
+    ASSERT_EQ(snapshot(game.host(carAside)), oldTree);
+    ASSERT_TRUE(QDir().rename(game.host(carAside), game.host(kGpl + QStringLiteral("\\cars")) + QStringLiteral("/cars67")));
+
+    prompts = ScriptedPrompts();
+    save(c);
+    const QString said = prompts.messages().join(QLatin1Char('\n'));
+    EXPECT_FALSE(said.contains(QStringLiteral("has been removed"))) << said.toStdString();
+    const bool farWhole = (game.exists(c.source) && snapshot(game.host(c.source)) == farTree)
+        || (game.exists(sourceAside) && snapshot(game.host(sourceAside)) == farTree)
+        || snapshot(game.host(kCars)) == farTree;
+    EXPECT_TRUE(farWhole) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("has been given back its name\r\nE:\\sets\\far"))) << said.toStdString();
+}
+
+} // namespace

@@ -23,6 +23,8 @@ OpResult parse(QProcess& p, QString* rawOut = nullptr)
             r.said << line.mid(6);
         else if (line.startsWith(QLatin1String("outcome: ")))
             r.outcome = line.mid(9);
+        else if (line.startsWith(QLatin1String("injected: ")))
+            r.injected << line.mid(10);
     }
     r.errors = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
@@ -69,8 +71,13 @@ OpResult run(const OpRun& op)
         "mount -t tmpfs -o \"$OPTS\" tmpfs \"$OWN\" 2>/dev/null || exit 99\n"
         "echo 'namespace: ok'\n"
         "cp -a \"$DISK/.\" \"$OWN/\"\n"
+        "if [ \"$LEAVE\" -ge 0 ]; then\n"
+        "  fill=$(( $(stat -f -c '%a * %S' \"$OWN\") - LEAVE ))\n"
+        "  [ $fill -gt 0 ] && head -c $fill /dev/zero > \"$OWN/.vlm-filler\" 2>/dev/null\n"
+        "fi\n"
         "LD_PRELOAD=\"${VLM_PRELOAD:-}\" \"$@\"\n"
         "rc=$?\n"
+        "rm -f \"$OWN/.vlm-filler\"\n"
         "find \"$DISK\" -mindepth 1 -maxdepth 1 -exec rm -rf {} +\n"
         "cp -a \"$OWN/.\" \"$DISK/\"\n"
         "[ $rc -eq 137 ] && kill -9 $$\n"
@@ -82,6 +89,7 @@ OpResult run(const OpRun& op)
     env.insert(QStringLiteral("OWN"), op.ownFileSystem);
     env.insert(QStringLiteral("DISK"), disk);
     env.insert(QStringLiteral("OPTS"), op.ownFileSystemOptions);
+    env.insert(QStringLiteral("LEAVE"), QString::number(op.ownFileSystemLeave));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("unshare"), args);
     OpResult result;

@@ -16,6 +16,7 @@ struct OpResult
     QStringList said;      // every text the program showed, line breaks as "\n"
     QString outcome;
     QString errors;        // the program's stderr
+    QStringList injected;  // faults the program's fault seam injected (velmora_op's VLM_FAULT)
     bool notPermitted = false; // a file system of its own was asked for and could not be mounted
 };
 
@@ -36,6 +37,9 @@ struct OpRun
     // its content is copied onto the tmpfs before and back after the run.
     QString ownFileSystem;
     QString ownFileSystemOptions = QStringLiteral("size=64m");
+    // >= 0: that file system is filled, once the content is on it, until only
+    // this many bytes are free (0: not a block free); emptied again after the run.
+    long long ownFileSystemLeave = -1;
 };
 OpResult run(const OpRun& op);
 

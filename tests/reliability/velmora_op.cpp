@@ -10,6 +10,13 @@
 // team chooser with the team in VLM_TEAM; with VLM_OVERWRITE=no the question
 // whether to overwrite a folder is answered No), and the outcome as "outcome: <name>".
 //
+// VLM_FAULT=OP:NTH:WHAT[:PREFIX] arms the file system's fault seam: at the NTH
+// operation of kind OP (read, write, delete, move, list) on a path that begins
+// with PREFIX (a Windows-form path, any letter case), WHAT happens: a number
+// throws that error on the path; "twin" renames the folder VLM_TWIN_FROM (a host
+// folder on C:'s file system) to cars\Cars67 beside the car folder, as a player
+// unpacking a car set by hand at that moment would. "injected: <what> <path>" is printed when it fires.
+//
 // Operations:
 //   roster-save                    driver_1's car number set to 42 and saved, as the car-number box does
 //   profile-write FILE SECTION KEY VALUE   one private-profile write (Windows-form FILE)
@@ -44,12 +51,15 @@
 #include "downloads/DownloadNaming.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -97,6 +107,42 @@ public:
     void RunStep(const QString&, const Step& step) override { step({}); }
 };
 
+// The fault VLM_FAULT asks for, as a hook of the seam (empty: none asked for).
+FileFaults::Hook faultFromEnvironment(const QString& root)
+{
+    const QStringList parts = qEnvironmentVariable("VLM_FAULT").split(QLatin1Char(':'));
+    if (parts.size() < 3)
+        return {};
+    static const QStringList ops{QStringLiteral("read"), QStringLiteral("write"), QStringLiteral("delete"),
+                                 QStringLiteral("move"), QStringLiteral("list")};
+    static const FileFaults::Op kinds[] = {FileFaults::Op::Read, FileFaults::Op::Write, FileFaults::Op::Delete,
+                                           FileFaults::Op::Move, FileFaults::Op::List};
+    const qsizetype kind = ops.indexOf(parts[0]);
+    if (kind < 0)
+        return {};
+    const FileFaults::Op op = kinds[kind];
+    const int nth = parts[1].toInt();
+    const QString what = parts[2];
+    // The prefix is a Windows path and so holds a colon of its own.
+    const QString prefix = parts.mid(3).join(QLatin1Char(':'));
+    const QString twinFrom = qEnvironmentVariable("VLM_TWIN_FROM");
+    const QString twin = root + QStringLiteral("/c/sierra/gpl/cars/Cars67");
+    auto count = std::make_shared<int>(0);
+    return [=](FileFaults::Op o, const QString& path) {
+        if (o != op || !path.startsWith(prefix, Qt::CaseInsensitive) || ++*count != nth)
+            return;
+        std::printf("injected: %s %s\n", what.toLocal8Bit().constData(), path.toLocal8Bit().constData());
+        std::fflush(stdout);
+        if (what == QLatin1String("twin")) {
+            // One rename: a kill cannot leave half a twin, which no player makes.
+            if (!QFileInfo::exists(twin))
+                QDir().rename(twinFrom, twin);
+            return;
+        }
+        throw VbError::onPath(what.toInt(), path);
+    };
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: velmora_op ROOT roster-save|profile-write|install|remove [ARGS...]\n");
@@ -136,6 +182,9 @@ int main(int argc, char** argv)
     });
 
     YesPrompts prompts;
+    std::optional<FileFaults::Scoped> fault;
+    if (const FileFaults::Hook hook = faultFromEnvironment(root))
+        fault.emplace(hook);
     if (operation == QLatin1String("roster-save") && args.size() == 3) {
         // As a car-number save does it: refusal first, the working copy, then driver.ini;
         // a failure puts the working copy back.

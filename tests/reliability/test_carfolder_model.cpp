@@ -118,14 +118,6 @@ QString relOf(const QString& windows)
     return path.left(1).toLower() + QLatin1Char('/') + rest;
 }
 
-Tree under(const Tree& tree, const QString& folder)
-{
-    Tree part;
-    const QString prefix = folder + QLatin1Char('/');
-    for (auto it = tree.lowerBound(prefix); it != tree.end() && it.key().startsWith(prefix); ++it)
-        part.insert(it.key().mid(prefix.size()), it.value());
-    return part;
-}
 
 QString parentOf(const QString& rel)
 {

@@ -239,10 +239,29 @@ TEST(CrashPoints, RemovalRepeatedAfterAKillLeavesTheTeamFolderAsBeforeTheInstall
     ::testing::Test::RecordProperty("crash_points", points);
 }
 
+// Each copy makes a few calls per file: a set of one file per team keeps the
+// number of crash points (each a run of its own) small; the points a file of
+// its own adds are those of the file before it over again.
+void oneFilePerTeam(const QString& hostSet)
+{
+    for (const QString& team : QDir(hostSet).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QString& file : QDir(hostSet + QLatin1Char('/') + team).entryList(QDir::Files).mid(1))
+            QFile::remove(hostSet + QLatin1Char('/') + team + QLatin1Char('/') + file);
+}
+
+bool everyCrashPointAsked()
+{
+    return qEnvironmentVariableIsSet("VLM_EVERY_CRASH_POINT");
+}
+
+// The ordinary run takes sets of one file per team and every second point;
+// with VLM_EVERY_CRASH_POINT (label long) the whole set and every point.
 TEST(CrashPoints, CarFolderSwitchKeepsTheOldCarFolderWholeAtOneOfItsPlaces)
 {
     Game game;
     const QString templateRoot = game.root();
+    if (!everyCrashPointAsked())
+        oneFilePerTeam(templateRoot + QStringLiteral("/") + kGpl + QStringLiteral("cars/cars67"));
     // Another car set on D:, to become the car folder; the old one goes to D:\old\cars67old.
     copyTree(templateRoot + QStringLiteral("/") + kGpl + QStringLiteral("cars/cars67"),
              templateRoot + QStringLiteral("/d/cars2"));
@@ -279,7 +298,8 @@ TEST(CrashPoints, CarFolderSwitchKeepsTheOldCarFolderWholeAtOneOfItsPlaces)
             } else {
                 EXPECT_EQ(again.outcome, QStringLiteral("refused")) << join(again.said).toStdString();
             }
-        });
+        },
+        2);
     ::testing::Test::RecordProperty("crash_points", points);
 }
 
@@ -314,11 +334,8 @@ TEST(CrashPoints, CarFolderSwitchAcrossFileSystemsKeepsEachSetWholeWhereTheNotic
     Game game;
     const QString templateRoot = game.root();
     const QString cars = kGpl + QStringLiteral("cars/cars67");
-    // Each copy makes a few calls per file: sets of one file per team keep
-    // the number of points (each a run in a namespace of its own) small.
-    for (const QString& team : QDir(templateRoot + QStringLiteral("/") + cars).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        for (const QString& file : QDir(templateRoot + QStringLiteral("/") + cars + QLatin1Char('/') + team).entryList(QDir::Files).mid(1))
-            QFile::remove(templateRoot + QStringLiteral("/") + cars + QLatin1Char('/') + team + QLatin1Char('/') + file);
+    // Sets of one file per team: each point is a run in a namespace of its own.
+    oneFilePerTeam(templateRoot + QStringLiteral("/") + cars);
     copyTree(templateRoot + QStringLiteral("/") + cars, templateRoot + QStringLiteral("/d/cars2"));
     game.fixture.writeFile(QStringLiteral("D:\\cars2\\lotus\\lot10.3do"), "another set");
     game.fixture.makeFolder(QStringLiteral("D:\\old"));

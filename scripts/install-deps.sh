@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   lintian devscripts man-db groff-base
   xvfb xauth fonts-dejavu-core fonts-liberation
+  weston qt6-wayland
 )
 
 missing=()

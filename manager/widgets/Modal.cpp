@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -42,6 +43,41 @@ QPointer<QWidget>& mainWindow()
 bool canOwn(const QWidget* candidate, const QWidget* window)
 {
     return candidate && candidate != window && candidate->isVisible() && candidate->isWindow();
+}
+
+// A window the dialog owns, or the dialog's own: its list's popup, a
+// message it opened. Activating one of them is no leaving the dialog.
+bool belongsTo(QWindow* window, QWindow* dialog)
+{
+    for (QWindow* w = window; w; w = w->transientParent() ? w->transientParent() : w->parent())
+        if (w == dialog)
+            return true;
+    return false;
+}
+
+// While a modal dialog is open the other windows of the program take no
+// input; a desktop that activates one of them anyway (a click on the main
+// window) would leave the program looking frozen, the keyboard nowhere. The
+// dialog comes back to the front with the keyboard, as on Windows.
+void keepModalDialogInFront()
+{
+    static bool installed = false;
+    if (installed || !qApp)
+        return;
+    installed = true;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focused) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !focused || !modal->isVisible() || !modal->windowHandle())
+            return;
+        if (belongsTo(focused, modal->windowHandle()))
+            return;
+        QTimer::singleShot(0, modal, [dialog = QPointer<QWidget>(modal)] {
+            if (dialog && dialog->isVisible() && dialog == QApplication::activeModalWidget()) {
+                dialog->raise();
+                dialog->activateWindow();
+            }
+        });
+    });
 }
 
 Modal::Responder& currentResponder()
@@ -82,6 +118,7 @@ void Modal::belongToOwner(QWidget& window)
 
 int Modal::exec(QDialog& dialog)
 {
+    keepModalDialogInFront();
     belongToOwner(dialog);
     if (Responder& responder = currentResponder())
         return responder(dialog);

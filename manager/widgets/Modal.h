@@ -25,7 +25,9 @@ QWidget* owner(const QWidget* window);
 // owner and, where windows cannot be placed by a program, places it there.
 void belongToOwner(QWidget& window);
 
-// Shows the dialog modally and returns its result code; it belongs to its owner.
+// Shows the dialog modally and returns its result code; it belongs to its
+// owner, and activating another window of the program while it is open
+// brings it back to the front with the keyboard.
 int exec(QDialog& dialog);
 
 // Installs a responder for as long as the guard lives; the previous one comes back after.
